@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "CString.h"
+
+// The operating system's raw disk access, as the volume model needs it: open
+// a whole drive by device path, lock it, query its geometry, position and read.
+// One layer is installed for the whole process; the Linux one is the default,
+// and tests install their own for the span of a test. Only CRawDisk calls it.
+
+using DeviceHandle = std::intptr_t;
+// Both this and a null handle stand for "no device".
+inline constexpr DeviceHandle INVALID_HANDLE_VALUE = -1;
+
+// Media type codes as the drive geometry reports them.
+inline constexpr int kMediaUnknown = 0;
+inline constexpr int kMediaF3_1Pt44_512 = 2;  // a 3.5-inch 1.44 MB floppy
+inline constexpr int kMediaRemovable = 11;
+inline constexpr int kMediaFixed = 12;
+
+struct DiskGeometry {
+    std::int64_t cylinders = 0;
+    int mediaType = kMediaUnknown;
+    std::uint32_t tracksPerCylinder = 0;
+    std::uint32_t sectorsPerTrack = 0;
+    std::uint32_t bytesPerSector = 0;
+};
+
+class CDeviceLayer {
+public:
+    virtual ~CDeviceLayer() = default;
+
+    // Opens the device read-only, bypassing the system's cache. Returns
+    // INVALID_HANDLE_VALUE (or a null handle) when there is no such device.
+    virtual DeviceHandle Open(const CString& devicePath) = 0;
+    virtual bool Lock(DeviceHandle handle) = 0;
+    virtual void Dismount(DeviceHandle handle) = 0;
+    virtual void Release(DeviceHandle handle) = 0;
+    virtual bool GetGeometry(DeviceHandle handle, DiskGeometry& geometry) = 0;
+    virtual bool GetDiskSizeEx(DeviceHandle handle, std::int64_t& diskSize) = 0;
+    // The major version of the running system.
+    virtual unsigned GetVersionMajor() = 0;
+    virtual bool SetPosition(DeviceHandle handle, std::int64_t offset) = 0;
+    // Reads into a buffer aligned as unbuffered reads need (4096 bytes).
+    virtual bool Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) = 0;
+};
+
+// The drive number 0 to 9 that a device path "\\.\PHYSICALDRIVEn" names, the
+// letters in any case; -1 for every other path.
+int DriveNumberOfPath(const CString& devicePath);
+
+// The installed layer; the Linux layer unless a test installed another.
+CDeviceLayer& GetDeviceLayer();
+
+// Installs a layer for as long as this object lives, then restores the one
+// that was installed before.
+class CScopedDeviceLayer {
+public:
+    explicit CScopedDeviceLayer(CDeviceLayer& layer);
+    ~CScopedDeviceLayer();
+    CScopedDeviceLayer(const CScopedDeviceLayer&) = delete;
+    CScopedDeviceLayer& operator=(const CScopedDeviceLayer&) = delete;
+
+private:
+    CDeviceLayer* m_previous;
+};

@@ -1,0 +1,212 @@
+#include "LinuxDeviceLayer.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/hdreg.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFirstLine(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+bool StartsWith(const std::string& text, std::string_view prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// SD and MMC cards report themselves as not removable (the card reader is
+// the removable part), yet they are exactly the media this tool is for.
+bool IsMemoryCard(const std::string& name)
+{
+    return StartsWith(name, "mmcblk");
+}
+
+unsigned long long DeviceNumber(const fs::path& dir)
+{
+    const std::string dev = ReadFirstLine(dir / "dev");
+    const auto colon = dev.find(':');
+    if (colon == std::string::npos)
+        return ~0ULL;
+    try {
+        return (std::stoull(dev.substr(0, colon)) << 20) | std::stoull(dev.substr(colon + 1));
+    } catch (...) {
+        return ~0ULL;
+    }
+}
+
+}  // namespace
+
+CLinuxDeviceLayer::CLinuxDeviceLayer(std::string sysBlockDir, std::string devDir)
+    : m_sysBlockDir(std::move(sysBlockDir)), m_devDir(std::move(devDir))
+{
+}
+
+std::vector<CLinuxDeviceLayer::BlockDevice> CLinuxDeviceLayer::ListDrives() const
+{
+    std::vector<BlockDevice> drives;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(m_sysBlockDir, error)) {
+        const std::string name = entry.path().filename().string();
+        const fs::path dir = entry.path();
+        // RAM disks, compressed swap and assembled or mapped volumes are no
+        // drives a user plugs in or images; partitions never appear here.
+        if (StartsWith(name, "ram") || StartsWith(name, "zram") || StartsWith(name, "dm-") || StartsWith(name, "md"))
+            continue;
+        BlockDevice drive{name, 0, DeviceNumber(dir)};
+        if (StartsWith(name, "loop")) {
+            if (ReadFirstLine(dir / "loop" / "backing_file").empty())
+                continue;  // a loop device with nothing attached
+            drive.group = 2;
+        } else if (ReadFirstLine(dir / "removable") == "1" || IsMemoryCard(name)) {
+            drive.group = 1;
+        } else if (fs::exists(dir / "device", error)) {
+            drive.group = 0;
+        } else {
+            continue;
+        }
+        drives.push_back(drive);
+    }
+    std::sort(drives.begin(), drives.end(), [](const BlockDevice& a, const BlockDevice& b) {
+        return a.group != b.group ? a.group < b.group : a.deviceNumber < b.deviceNumber;
+    });
+    return drives;
+}
+
+std::optional<std::string> CLinuxDeviceLayer::ResolveDevicePath(const CString& devicePath) const
+{
+    const int number = DriveNumberOfPath(devicePath);
+    if (number < 0)
+        return std::nullopt;
+    const auto drives = ListDrives();
+    if (static_cast<std::size_t>(number) >= drives.size())
+        return std::nullopt;
+    return drives[static_cast<std::size_t>(number)].name;
+}
+
+DeviceHandle CLinuxDeviceLayer::Open(const CString& devicePath)
+{
+    const auto name = ResolveDevicePath(devicePath);
+    if (!name)
+        return INVALID_HANDLE_VALUE;
+    const std::string path = m_devDir + "/" + *name;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+    if (fd < 0)
+        return INVALID_HANDLE_VALUE;
+    // Handles are descriptors plus one, so that no open device is ever the
+    // null handle.
+    const DeviceHandle handle = static_cast<DeviceHandle>(fd) + 1;
+    m_open[handle] = OpenDevice{fd, *name};
+    return handle;
+}
+
+const CLinuxDeviceLayer::OpenDevice* CLinuxDeviceLayer::Find(DeviceHandle handle) const
+{
+    const auto it = m_open.find(handle);
+    return it == m_open.end() ? nullptr : &it->second;
+}
+
+bool CLinuxDeviceLayer::Lock(DeviceHandle handle)
+{
+    // The advisory whole-device lock that udev and partitioning tools honour;
+    // never waits for another holder.
+    const OpenDevice* device = Find(handle);
+    return device != nullptr && ::flock(device->fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+void CLinuxDeviceLayer::Dismount(DeviceHandle)
+{
+    // Deliberately nothing: this tool never unmounts a file system.
+}
+
+void CLinuxDeviceLayer::Release(DeviceHandle handle)
+{
+    const auto it = m_open.find(handle);
+    if (it == m_open.end())
+        return;
+    ::close(it->second.fd);  // also drops the lock
+    m_open.erase(it);
+}
+
+int CLinuxDeviceLayer::MediaTypeOf(const std::string& name) const
+{
+    if (StartsWith(name, "fd"))
+        return kMediaF3_1Pt44_512;
+    if (IsMemoryCard(name) || ReadFirstLine(fs::path(m_sysBlockDir) / name / "removable") == "1")
+        return kMediaRemovable;
+    return kMediaFixed;
+}
+
+bool CLinuxDeviceLayer::GetGeometry(DeviceHandle handle, DiskGeometry& geometry)
+{
+    const OpenDevice* device = Find(handle);
+    if (device == nullptr)
+        return false;
+    int sectorSize = 0;
+    if (::ioctl(device->fd, BLKSSZGET, &sectorSize) != 0 || sectorSize <= 0)
+        return false;
+    DiskGeometry result;
+    result.bytesPerSector = static_cast<std::uint32_t>(sectorSize);
+    result.mediaType = MediaTypeOf(device->name);
+    hd_geometry hd{};
+    if (::ioctl(device->fd, HDIO_GETGEO, &hd) == 0) {
+        result.cylinders = hd.cylinders;
+        result.tracksPerCylinder = hd.heads;
+        result.sectorsPerTrack = hd.sectors;
+    }
+    geometry = result;
+    return true;
+}
+
+bool CLinuxDeviceLayer::GetDiskSizeEx(DeviceHandle handle, std::int64_t& diskSize)
+{
+    const OpenDevice* device = Find(handle);
+    std::uint64_t size = 0;
+    if (device == nullptr || ::ioctl(device->fd, BLKGETSIZE64, &size) != 0)
+        return false;
+    diskSize = static_cast<std::int64_t>(size);
+    return true;
+}
+
+unsigned CLinuxDeviceLayer::GetVersionMajor()
+{
+    // Linux has no such number; any kernel we run on answers the extended size
+    // query, which the volume model uses from version 5 on.
+    return 10;
+}
+
+bool CLinuxDeviceLayer::SetPosition(DeviceHandle handle, std::int64_t offset)
+{
+    const OpenDevice* device = Find(handle);
+    return device != nullptr && ::lseek(device->fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+bool CLinuxDeviceLayer::Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead)
+{
+    bytesRead = 0;
+    const OpenDevice* device = Find(handle);
+    if (device == nullptr)
+        return false;
+    ssize_t n;
+    do {
+        n = ::read(device->fd, buffer, count);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return false;
+    bytesRead = static_cast<std::uint32_t>(n);
+    return true;
+}

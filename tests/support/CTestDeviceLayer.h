@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DeviceLayer.h"
+
+// A device layer for tests: drives PHYSICALDRIVE0 to 9 are image files or
+// bytes in memory, each with switches for what the system would report, and
+// every call is logged. Constructing one installs it for its own lifetime:
+//
+//     CTestDeviceLayer devices;
+//     devices.AddImage(3, image).bytesPerSector = 4096;
+class CTestDeviceLayer final : public CDeviceLayer {
+public:
+    struct Drive {
+        std::string imagePath;             // read from the file at each read, so sparse images cost nothing
+        std::vector<std::uint8_t> bytes;   // used when there is no image path
+        std::uint32_t bytesPerSector = 512;
+        int mediaType = kMediaRemovable;
+        std::optional<std::int64_t> reportedSize;  // the medium's length when not set
+        std::int64_t cylinders = 0;
+        std::uint32_t tracksPerCylinder = 0;
+        std::uint32_t sectorsPerTrack = 0;
+        bool refuseLock = false;
+        bool failGeometry = false;
+        std::optional<std::int64_t> failReadsFrom;  // reads at or beyond this offset fail
+    };
+
+    enum class CallKind { Open, Lock, Dismount, Release, Geometry, GeometryEx, Version, Position, Read };
+    struct Call {
+        CallKind kind;
+        int drive = -1;           // -1 when the call named no drive
+        std::int64_t offset = 0;  // Position: the position asked for; Read: where it read
+        std::string path;         // Open: the path asked for
+    };
+
+    CTestDeviceLayer();
+    ~CTestDeviceLayer() override;
+
+    Drive& AddImage(int number, std::string imagePath);
+    Drive& AddBytes(int number, std::vector<std::uint8_t> bytes);
+    Drive& GetDrive(int number) { return m_drives.at(number); }
+    void RemoveDrive(int number) { m_drives.erase(number); }
+    unsigned versionMajor = 10;
+
+    const std::vector<Call>& GetLog() const { return m_log; }
+    void ClearLog() { m_log.clear(); }
+    int CountCalls(CallKind kind) const;
+    int CountReadsAt(int drive, std::int64_t offset) const;
+    int CountOpenHandles() const { return static_cast<int>(m_handles.size()); }
+
+    DeviceHandle Open(const CString& devicePath) override;
+    bool Lock(DeviceHandle handle) override;
+    void Dismount(DeviceHandle handle) override;
+    void Release(DeviceHandle handle) override;
+    bool GetGeometry(DeviceHandle handle, DiskGeometry& geometry) override;
+    bool GetDiskSizeEx(DeviceHandle handle, std::int64_t& diskSize) override;
+    unsigned GetVersionMajor() override;
+    bool SetPosition(DeviceHandle handle, std::int64_t offset) override;
+    bool Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) override;
+
+private:
+    struct OpenHandle {
+        int drive;
+        std::int64_t position = 0;
+    };
+    OpenHandle* Find(DeviceHandle handle);
+    OpenHandle* Log(CallKind kind, DeviceHandle handle, std::optional<std::int64_t> offset = std::nullopt);
+    Drive* DriveOf(DeviceHandle handle);
+    std::int64_t MediumLength(const Drive& drive) const;
+
+    std::map<int, Drive> m_drives;
+    std::map<DeviceHandle, OpenHandle> m_handles;
+    DeviceHandle m_nextHandle = 0x100;
+    std::vector<Call> m_log;
+    CScopedDeviceLayer m_installation;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Helpers for tests that make real FAT images with the system's own tools.
+namespace imagetools {
+
+// A folder of its own under the system's temporary folder, removed with
+// everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Runs a program found on PATH with these arguments, without a shell, its
+// output discarded unless `output` is given. True when it exited with 0.
+bool Run(const std::vector<std::string>& argv, std::string* output = nullptr);
+// True when every named program is on PATH.
+bool HaveTools(const std::vector<std::string>& names);
+
+// Runs `sh -ec script`, for recipes that
+// pipe a partition table into sfdisk. The script is the test's own text.
+bool RunScript(const std::string& script);
+
+std::vector<std::uint8_t> ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Overwrites bytes of a file in place, as a hand-made patch of an image.
+void PatchFile(const std::string& path, std::int64_t offset, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace imagetools

@@ -81,9 +81,16 @@ DeviceHandle CTestDeviceLayer::Open(const CString& devicePath)
 
 bool CTestDeviceLayer::Lock(DeviceHandle handle)
 {
-    Log(CallKind::Lock, handle);
+    OpenHandle* open = Log(CallKind::Lock, handle);
     const Drive* drive = DriveOf(handle);
-    return drive != nullptr && !drive->refuseLock;
+    if (drive == nullptr || drive->refuseLock)
+        return false;
+    // Like the system's whole-device lock: one holder at a time.
+    for (const auto& [other, state] : m_handles)
+        if (other != handle && state.drive == open->drive && state.locked)
+            return false;
+    open->locked = true;
+    return true;
 }
 
 void CTestDeviceLayer::Dismount(DeviceHandle handle)

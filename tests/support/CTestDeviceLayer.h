@@ -25,7 +25,7 @@ public:
         std::int64_t cylinders = 0;
         std::uint32_t tracksPerCylinder = 0;
         std::uint32_t sectorsPerTrack = 0;
-        bool refuseLock = false;
+        bool refuseLock = false;  // as if another program held the drive
         bool failGeometry = false;
         std::optional<std::int64_t> failReadsFrom;  // reads at or beyond this offset fail
     };
@@ -67,6 +67,7 @@ private:
     struct OpenHandle {
         int drive;
         std::int64_t position = 0;
+        bool locked = false;
     };
     OpenHandle* Find(DeviceHandle handle);
     OpenHandle* Log(CallKind kind, DeviceHandle handle, std::optional<std::int64_t> offset = std::nullopt);

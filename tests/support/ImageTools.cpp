@@ -97,4 +97,32 @@ void PatchFile(const std::string& path, std::int64_t offset, const std::vector<s
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+LoopDevice::LoopDevice(const std::string& imagePath)
+{
+    if (::geteuid() != 0) {
+        m_reason = "attaching a loop device needs root";
+        return;
+    }
+    std::string out;
+    if (!Run({"losetup", "--read-only", "--find", "--show", imagePath}, &out)) {
+        m_reason = "losetup could not attach the image";
+        return;
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    m_device = out;
+}
+
+LoopDevice::~LoopDevice()
+{
+    if (Attached())
+        Run({"losetup", "--detach", m_device});
+}
+
+std::string LoopDevice::Name() const
+{
+    const auto slash = m_device.rfind('/');
+    return slash == std::string::npos ? m_device : m_device.substr(slash + 1);
+}
+
 }  // namespace imagetools

@@ -37,4 +37,23 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // Overwrites bytes of a file in place, as a hand-made patch of an image.
 void PatchFile(const std::string& path, std::int64_t offset, const std::vector<std::uint8_t>& bytes);
 
+// An image attached read-only as a loop device for the object's lifetime.
+// Attaching needs root and a kernel that allows it; Attached() says whether
+// it worked, and Reason() why not.
+class LoopDevice {
+public:
+    explicit LoopDevice(const std::string& imagePath);
+    ~LoopDevice();
+    LoopDevice(const LoopDevice&) = delete;
+    LoopDevice& operator=(const LoopDevice&) = delete;
+    bool Attached() const { return !m_device.empty(); }
+    const std::string& Reason() const { return m_reason; }
+    const std::string& Device() const { return m_device; }  // e.g. /dev/loop3
+    std::string Name() const;                                 // e.g. loop3
+
+private:
+    std::string m_device;
+    std::string m_reason;
+};
+
 }  // namespace imagetools

@@ -1,0 +1,244 @@
+// One suite for the device layer interface, run against the test layer and
+// against the Linux layer on a real loop device; plus the Linux layer's drive
+// numbering, on a made-up /sys/block tree.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <new>
+
+#include "platform/DeviceLayer.h"
+#include "platform/LinuxDeviceLayer.h"
+#include "tests/support/CTestDeviceLayer.h"
+#include "tests/support/ImageTools.h"
+
+namespace {
+
+using imagetools::TempDir;
+
+constexpr std::uint32_t kSector = 512;
+constexpr int kSectors = 64;
+
+std::vector<std::uint8_t> PatternImage()
+{
+    std::vector<std::uint8_t> bytes(kSector * kSectors);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + i / kSector) & 0xFF);
+    return bytes;
+}
+
+struct AlignedBuffer {
+    explicit AlignedBuffer(std::size_t size)
+        : bytes(static_cast<std::uint8_t*>(::operator new(size, std::align_val_t{4096}))), length(size) {}
+    ~AlignedBuffer() { ::operator delete(bytes, std::align_val_t{4096}); }
+    std::uint8_t* bytes;
+    std::size_t length;
+};
+
+// What each implementation gives the suite: a layer, the path of a drive
+// holding PatternImage(), and a cleanup.
+struct Subject {
+    CDeviceLayer* layer = nullptr;
+    CString path;
+    std::string skipReason;
+    std::function<void()> cleanup;
+};
+
+using SubjectFactory = std::function<Subject(TempDir&)>;
+struct Implementation {
+    const char* name;
+    SubjectFactory make;
+    friend void PrintTo(const Implementation& implementation, std::ostream* out) { *out << implementation.name; }
+};
+
+Subject MakeTestLayer(TempDir& dir)
+{
+    const std::string image = dir.File("pattern.img");
+    imagetools::WriteFile(image, PatternImage());
+    auto* devices = new CTestDeviceLayer;
+    devices->AddImage(5, image);
+    return {devices, "\\\\.\\PHYSICALDRIVE5", {}, [devices] { delete devices; }};
+}
+
+Subject MakeLinuxLayer(TempDir& dir)
+{
+    const std::string image = dir.File("pattern.img");
+    imagetools::WriteFile(image, PatternImage());
+    auto* loop = new imagetools::LoopDevice(image);
+    if (!loop->Attached()) {
+        const std::string reason = loop->Reason();
+        delete loop;
+        return {nullptr, {}, reason, {}};
+    }
+    auto* layer = new CLinuxDeviceLayer;
+    const auto drives = layer->ListDrives();
+    int number = -1;
+    for (std::size_t i = 0; i < drives.size(); ++i)
+        if (drives[i].name == loop->Name())
+            number = static_cast<int>(i);
+    auto cleanup = [layer, loop] { delete layer; delete loop; };
+    if (number < 0 || number > 9) {
+        cleanup();
+        return {nullptr, {}, "the loop device is not among drives 0 to 9 here", {}};
+    }
+    return {layer, CString::Format("\\\\.\\physicalDrive%d", number), {}, cleanup};
+}
+
+class DeviceLayerSuite : public testing::TestWithParam<Implementation> {
+protected:
+    void SetUp() override
+    {
+        m_subject = GetParam().make(m_dir);
+        if (m_subject.layer == nullptr)
+            GTEST_SKIP() << m_subject.skipReason;
+    }
+    void TearDown() override
+    {
+        if (m_subject.cleanup)
+            m_subject.cleanup();
+    }
+    CDeviceLayer& Layer() { return *m_subject.layer; }
+
+    TempDir m_dir;
+    Subject m_subject;
+};
+
+TEST_P(DeviceLayerSuite, ReadsTheDriveSectorBySector)
+{
+    const DeviceHandle handle = Layer().Open(m_subject.path);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(Layer().Lock(handle));
+    DiskGeometry geometry;
+    ASSERT_TRUE(Layer().GetGeometry(handle, geometry));
+    EXPECT_EQ(geometry.bytesPerSector, kSector);
+    std::int64_t size = 0;
+    ASSERT_TRUE(Layer().GetDiskSizeEx(handle, size));
+    EXPECT_EQ(size, kSector * kSectors);
+    EXPECT_GE(Layer().GetVersionMajor(), 5U);
+
+    const auto expected = PatternImage();
+    AlignedBuffer buffer(kSector);
+    for (const int sector : {0, 1, 17, kSectors - 1}) {
+        ASSERT_TRUE(Layer().SetPosition(handle, std::int64_t{sector} * kSector));
+        std::uint32_t read = 0;
+        ASSERT_TRUE(Layer().Read(handle, buffer.bytes, kSector, read));
+        ASSERT_EQ(read, kSector);
+        EXPECT_TRUE(std::equal(buffer.bytes, buffer.bytes + kSector, expected.begin() + sector * kSector)) << sector;
+    }
+    Layer().Dismount(handle);
+    Layer().Release(handle);
+}
+
+TEST_P(DeviceLayerSuite, ReadsNothingAtTheEnd)
+{
+    const DeviceHandle handle = Layer().Open(m_subject.path);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    AlignedBuffer buffer(kSector);
+    ASSERT_TRUE(Layer().SetPosition(handle, std::int64_t{kSectors} * kSector));
+    std::uint32_t read = 1;
+    Layer().Read(handle, buffer.bytes, kSector, read);
+    EXPECT_EQ(read, 0U);
+    EXPECT_FALSE(Layer().SetPosition(handle, -std::int64_t{kSector}));
+    Layer().Release(handle);
+}
+
+TEST_P(DeviceLayerSuite, OneLockHolderAtATime)
+{
+    const DeviceHandle first = Layer().Open(m_subject.path);
+    const DeviceHandle second = Layer().Open(m_subject.path);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(Layer().Lock(first));
+    EXPECT_FALSE(Layer().Lock(second));
+    Layer().Release(first);
+    EXPECT_TRUE(Layer().Lock(second));
+    Layer().Release(second);
+}
+
+TEST_P(DeviceLayerSuite, RefusesPathsThatNameNoDrive)
+{
+    for (const char* path : {"PHYSICALDRIVE5", "\\\\.\\PHYSICALDRIVE", "\\\\.\\PHYSICALDRIVE10", "\\\\.\\PHYSICALDRIVE-1",
+                             "\\\\.\\C:", "/dev/sda", "\\\\.\\..\\..\\etc\\passwd", ""}) {
+        const DeviceHandle handle = Layer().Open(path);
+        EXPECT_TRUE(handle == INVALID_HANDLE_VALUE || handle == 0) << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Implementations, DeviceLayerSuite,
+                         testing::Values(Implementation{"TestLayer", MakeTestLayer}, Implementation{"LinuxLoopDevice", MakeLinuxLayer}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DriveNumberOfPath, AcceptsOnlyTheTenDriveNames)
+{
+    EXPECT_EQ(DriveNumberOfPath("\\\\.\\PHYSICALDRIVE0"), 0);
+    EXPECT_EQ(DriveNumberOfPath("\\\\.\\physicaldrive9"), 9);
+    EXPECT_EQ(DriveNumberOfPath("\\\\.\\PhysicalDrive3"), 3);
+    EXPECT_EQ(DriveNumberOfPath("\\\\.\\PHYSICALDRIVE10"), -1);
+    EXPECT_EQ(DriveNumberOfPath("\\\\.\\PHYSICALDRIVEA"), -1);
+    EXPECT_EQ(DriveNumberOfPath("\\\\?\\PHYSICALDRIVE1"), -1);
+    EXPECT_EQ(DriveNumberOfPath("PHYSICALDRIVE1"), -1);
+    EXPECT_EQ(DriveNumberOfPath(""), -1);
+}
+
+// A made-up /sys/block: each entry a folder with the files the layer reads.
+class SysBlockTree {
+public:
+    void Add(const std::string& name, const std::string& dev, bool removable, bool hardware, const char* backingFile = nullptr)
+    {
+        const auto dir = std::filesystem::path(m_dir.Path()) / name;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "dev") << dev << "\n";
+        std::ofstream(dir / "removable") << (removable ? "1" : "0") << "\n";
+        if (hardware)
+            std::filesystem::create_directory_symlink(m_dir.Path(), dir / "device");
+        if (backingFile != nullptr) {
+            std::filesystem::create_directories(dir / "loop");
+            std::ofstream(dir / "loop" / "backing_file") << backingFile;
+        }
+    }
+    std::vector<std::string> Order() const
+    {
+        std::vector<std::string> names;
+        for (const auto& drive : CLinuxDeviceLayer(m_dir.Path()).ListDrives())
+            names.push_back(drive.name);
+        return names;
+    }
+
+private:
+    TempDir m_dir;
+};
+
+TEST(LinuxDriveNumbering, FixedDisksThenRemovableMediaThenAttachedImages)
+{
+    SysBlockTree tree;
+    tree.Add("loop1", "7:1", false, false, "/home/user/card.img\n");
+    tree.Add("loop0", "7:0", false, false, "/home/user/old.img\n");
+    tree.Add("loop2", "7:2", false, false, "");  // nothing attached
+    tree.Add("loop3", "7:3", false, false);
+    tree.Add("mmcblk0", "179:0", false, true);   // cards say they are not removable
+    tree.Add("sdb", "8:16", true, true);
+    tree.Add("nvme0n1", "259:0", false, true);
+    tree.Add("vda", "254:0", false, true);
+    tree.Add("sda", "8:0", false, true);
+    tree.Add("ram0", "1:0", false, false);
+    tree.Add("zram0", "252:0", false, false);
+    tree.Add("dm-0", "253:0", false, false);
+    tree.Add("md127", "9:127", false, false);
+    tree.Add("nbd0", "43:0", false, false);  // no hardware behind it
+    const std::vector<std::string> expected{"sda", "vda", "nvme0n1", "sdb", "mmcblk0", "loop0", "loop1"};
+    EXPECT_EQ(tree.Order(), expected);
+}
+
+TEST(LinuxDriveNumbering, PathsBeyondTheListedDrivesOpenNothing)
+{
+    SysBlockTree tree;
+    tree.Add("sda", "8:0", false, true);
+    CLinuxDeviceLayer layer("/nonexistent-sys-block");
+    EXPECT_EQ(layer.Open("\\\\.\\PHYSICALDRIVE0"), INVALID_HANDLE_VALUE);
+}
+
+}  // namespace

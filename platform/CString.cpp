@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,6 +63,12 @@ CString::CString(const char* bytes, std::size_t count)
 }
 
 CString::CString(std::string_view bytes) : CString(bytes.data(), bytes.size()) {}
+
+CString::CString(std::string&& bytes)
+{
+    if (!bytes.empty())
+        m_text = std::make_shared<std::string>(std::move(bytes));
+}
 
 CString CString::Format(const char* format, ...)
 {

@@ -14,6 +14,9 @@ public:
     CString(const char* text);  // NOLINT(google-explicit-constructor): literals are texts
     CString(const char* bytes, std::size_t count);
     explicit CString(std::string_view bytes);
+    // Takes over a text built elsewhere, such as a page assembled in one
+    // buffer, without copying it.
+    explicit CString(std::string&& bytes);
 
     // printf-style formatting. Besides the usual conversions it understands the
     // 64-bit length prefix "I64" ("%I64d", "%08I64x"): the argument is then a

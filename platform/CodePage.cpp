@@ -1,0 +1,199 @@
+#include "CodePage.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+constexpr char kCodePage[] = "CP932";
+constexpr char kUnicode[] = "UTF-16LE";
+constexpr char kDefaultCharacter = '?';
+constexpr char16_t kReplacement = 0xFFFD;
+
+// An iconv descriptor that closes itself; glibc's are not shareable between
+// threads, and these live only while a table is built.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_handle(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (IsOpen())
+            iconv_close(m_handle);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool IsOpen() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of `in`; the number of bytes written, or -1 when the input
+    // is invalid, incomplete or does not fit.
+    int Convert(const char* in, std::size_t inSize, char* out, std::size_t outSize)
+    {
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        char* inCursor = const_cast<char*>(in);  // iconv's prototype is not const-correct
+        char* outCursor = out;
+        std::size_t inLeft = inSize;
+        std::size_t outLeft = outSize;
+        if (iconv(m_handle, &inCursor, &inLeft, &outCursor, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+            return -1;
+        return static_cast<int>(outSize - outLeft);
+    }
+
+private:
+    iconv_t m_handle;
+};
+
+// Code page 932 to UTF-16. A single byte is a character, a lead byte or
+// invalid; a lead byte and a trail byte together are a character or invalid.
+// No valid sequence but the byte 0x00 maps to U+0000, which the single-byte
+// table marks apart.
+struct ToUnicodeTables {
+    static constexpr std::uint32_t kInvalid = 0xFFFFFFFF;
+    static constexpr std::uint32_t kLead = 0x10000;
+    std::array<std::uint32_t, 256> single{};
+    std::array<char16_t, 65536> pair{};  // by lead << 8 | trail; 0 is invalid
+};
+
+// UTF-16 to code page 932 for the Basic Multilingual Plane, the only plane the
+// code page draws from: a value below 0x100 is one byte, any other value a
+// lead byte (high) and a trail byte (low); 0 is unmapped, except for U+0000,
+// which maps to the byte 0.
+using ToCodePageTable = std::array<std::uint16_t, 65536>;
+
+std::unique_ptr<ToUnicodeTables> BuildToUnicode()
+{
+    auto tables = std::make_unique<ToUnicodeTables>();
+    tables->single.fill(ToUnicodeTables::kInvalid);
+    Converter converter(kUnicode, kCodePage);
+    if (!converter.IsOpen()) {
+        // Without the system's table, ASCII (which the code page shares) still reads.
+        for (std::uint32_t byte = 0; byte < 0x80; ++byte)
+            tables->single[byte] = byte;
+        return tables;
+    }
+    char out[8];
+    for (unsigned lead = 0; lead < 256; ++lead) {
+        const char one[1] = {static_cast<char>(lead)};
+        if (converter.Convert(one, 1, out, sizeof out) == 2) {
+            tables->single[lead] = static_cast<std::uint32_t>(static_cast<std::uint8_t>(out[0]) | (static_cast<std::uint8_t>(out[1]) << 8));
+            continue;
+        }
+        bool isLead = false;
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            if (converter.Convert(two, 2, out, sizeof out) != 2)
+                continue;
+            const auto unit = static_cast<char16_t>(static_cast<std::uint8_t>(out[0]) | (static_cast<std::uint8_t>(out[1]) << 8));
+            if (unit == 0)
+                continue;
+            tables->pair[lead << 8 | trail] = unit;
+            isLead = true;
+        }
+        if (isLead)
+            tables->single[lead] = ToUnicodeTables::kLead;
+    }
+    return tables;
+}
+
+std::unique_ptr<ToCodePageTable> BuildToCodePage()
+{
+    auto table = std::make_unique<ToCodePageTable>();
+    table->fill(0);
+    Converter converter(kCodePage, kUnicode);
+    if (!converter.IsOpen()) {
+        for (std::uint16_t unit = 1; unit < 0x80; ++unit)
+            (*table)[unit] = unit;
+        return table;
+    }
+    char out[8];
+    for (std::uint32_t unit = 1; unit < 0x10000; ++unit) {
+        if (unit >= 0xD800 && unit < 0xE000)
+            continue;
+        const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        const int written = converter.Convert(in, 2, out, sizeof out);
+        if (written == 1 && out[0] != 0)
+            (*table)[unit] = static_cast<std::uint8_t>(out[0]);
+        else if (written == 2 && static_cast<std::uint8_t>(out[0]) != 0)
+            (*table)[unit] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(out[0]) << 8 | static_cast<std::uint8_t>(out[1]));
+    }
+    return table;
+}
+
+const ToUnicodeTables& ToUnicode()
+{
+    static const std::unique_ptr<ToUnicodeTables> tables = BuildToUnicode();
+    return *tables;
+}
+
+const ToCodePageTable& ToCodePage()
+{
+    static const std::unique_ptr<ToCodePageTable> table = BuildToCodePage();
+    return *table;
+}
+
+constexpr bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+
+constexpr bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit < 0xE000;
+}
+
+}  // namespace
+
+int WideCharToMultiByte(const char16_t* wide, int wideCount, char* multiByte, int multiByteSize)
+{
+    if (wide == nullptr || multiByte == nullptr || wideCount <= 0 || multiByteSize <= 0)
+        return 0;
+    const ToCodePageTable& table = ToCodePage();
+    int written = 0;
+    for (int i = 0; i < wideCount; ++i) {
+        const char16_t unit = wide[i];
+        std::uint16_t bytes = 0;
+        bool mapped = unit == 0;
+        if (IsHighSurrogate(unit) && i + 1 < wideCount && IsLowSurrogate(wide[i + 1])) {
+            ++i;  // a character beyond the BMP, which the code page has none of
+        } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
+            bytes = table[unit];
+            mapped = mapped || bytes != 0;
+        }
+        if (!mapped)
+            bytes = static_cast<std::uint8_t>(kDefaultCharacter);
+        const int size = bytes > 0xFF ? 2 : 1;
+        if (written + size > multiByteSize)
+            return 0;
+        if (size == 2)
+            multiByte[written++] = static_cast<char>(bytes >> 8);
+        multiByte[written++] = static_cast<char>(bytes & 0xFF);
+    }
+    return written;
+}
+
+std::u16string MultiByteToUnicode(std::string_view multiByte)
+{
+    const ToUnicodeTables& tables = ToUnicode();
+    std::u16string text;
+    text.resize(multiByte.size());
+    char16_t* out = text.data();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(multiByte.data());
+    const std::size_t size = multiByte.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint32_t entry = tables.single[bytes[i]];
+        if (entry < ToUnicodeTables::kLead) {
+            *out++ = static_cast<char16_t>(entry);
+        } else if (entry == ToUnicodeTables::kLead && i + 1 < size && tables.pair[bytes[i] << 8 | bytes[i + 1]] != 0) {
+            *out++ = tables.pair[bytes[i] << 8 | bytes[i + 1]];
+            ++i;
+        } else {
+            *out++ = kReplacement;
+        }
+    }
+    text.resize(static_cast<std::size_t>(out - text.data()));
+    return text;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "WinTypes.h"
+
+// A font made from a LOGFONT description. The faces the program names are
+// mapped to fonts of this system (see FontMapping).
+class CFont {
+public:
+    CFont() = default;
+    BOOL CreateFontIndirect(const LOGFONT* description);
+    // Copies the description into `description`; 0 when no font was made.
+    int GetLogFont(LOGFONT* description) const;
+    bool IsCreated() const { return m_created; }
+
+private:
+    LOGFONT m_description{};
+    bool m_created = false;
+};

@@ -1,0 +1,33 @@
+#include "CMenu.h"
+
+BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text)
+{
+    if ((flags & MF_SEPARATOR) != 0) {
+        m_items.push_back({MF_SEPARATOR, 0, {}});
+        return TRUE;
+    }
+    if (text == nullptr)
+        return FALSE;
+    m_items.push_back({flags, id, CString(text)});
+    return TRUE;
+}
+
+UINT CMenu::GetMenuItemID(int position) const
+{
+    if (position < 0 || position >= GetMenuItemCount())
+        return static_cast<UINT>(-1);
+    return m_items[static_cast<std::size_t>(position)].id;
+}
+
+int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const
+{
+    text.Empty();
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const bool match = (flags & MF_BYPOSITION) != 0 ? i == item : m_items[i].id == item;
+        if (match && (m_items[i].flags & MF_SEPARATOR) == 0) {
+            text = m_items[i].text;
+            return text.GetLength();
+        }
+    }
+    return 0;
+}

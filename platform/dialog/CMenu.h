@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "WinTypes.h"
+#include "platform/CString.h"
+
+inline constexpr UINT MF_BYCOMMAND = 0x0;
+inline constexpr UINT MF_BYPOSITION = 0x400;
+
+// A menu's items. The framework shows a window's system menu from it.
+class CMenu {
+public:
+    struct Item {
+        UINT flags = MF_STRING;
+        UINT id = 0;
+        CString text;
+    };
+
+    BOOL AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr);
+    int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
+    // The item's command id; 0 for a separator, -1 when there is no such item.
+    UINT GetMenuItemID(int position) const;
+    int GetMenuString(UINT item, CString& text, UINT flags) const;
+    const std::vector<Item>& GetItems() const { return m_items; }
+
+private:
+    std::vector<Item> m_items;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "WinTypes.h"
+
+class CWnd;
+
+// The application object. The program defines one global instance; the
+// framework's entry point starts the toolkit and calls InitInstance, and the
+// program ends when it returns false.
+class CWinApp {
+public:
+    CWinApp();
+    virtual ~CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance();
+    // Sees every keyboard message of the application's dialogs, message
+    // boxes and menus before they act on it; true when it consumed it.
+    virtual BOOL ProcessMessageFilter(int code, MSG* msg);
+
+    HICON LoadIcon(UINT id) const;
+
+    // The main window while it exists; cleared when its window is destroyed.
+    CWnd* m_pMainWnd = nullptr;
+};
+
+CWinApp* AfxGetApp();
+// The application's name, code page 932: the executable's file name without
+// its extension.
+const char* AfxGetAppName();
+// The framework's entry point: runs the application object to its end.
+int AfxWinMain(int argc, char** argv);

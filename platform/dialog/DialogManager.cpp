@@ -1,0 +1,154 @@
+#include "DialogManager.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "CWinApp.h"
+#include "CWnd.h"
+#include "DialogWindow.h"
+#include "FontMapping.h"
+#include "WinTypes.h"
+#include "WindowRegistry.h"
+
+namespace {
+
+// Bit 30 of a key message's lParam: the key was already down (auto-repeat).
+constexpr LPARAM kPreviousKeyState = LPARAM{1} << 30;
+
+bool IsDialog(const QWidget* window)
+{
+    return window != nullptr && window->property("morvaneDialog").toBool();
+}
+
+int FilterCode(const QWidget* window)
+{
+    if (qobject_cast<const QMessageBox*>(window) != nullptr)
+        return MSGF_MESSAGEBOX;
+    if (qobject_cast<const QMenu*>(window) != nullptr)
+        return MSGF_MENU;
+    return MSGF_DIALOGBOX;
+}
+
+// Sends the click of button `id` as the window system's dialog manager does:
+// from the button's window when the dialog has one, else as a bare command.
+void SendButtonCommand(QWidget* dialog, int id)
+{
+    CWnd* object = WindowObject(dialog);
+    CWnd* button = object != nullptr ? object->GetDlgItem(id) : nullptr;
+    if (button != nullptr) {
+        if (!ToWidget(button->GetSafeHwnd())->isEnabled())
+            return;
+        NotifyParent(ToWidget(button->GetSafeHwnd()), BN_CLICKED);
+        return;
+    }
+    SendWindowMessage(ToHandle(dialog), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
+}
+
+}  // namespace
+
+int VirtualKeyOf(int qtKey)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return '0' + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return VK_F1 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+void DialogManager::Install()
+{
+    static DialogManager* installed = nullptr;
+    if (installed != nullptr || QCoreApplication::instance() == nullptr)
+        return;
+    InstallFontSubstitutions();
+    installed = new DialogManager(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(installed);
+}
+
+bool DialogManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target == nullptr)
+        return false;
+    // A key event travels up from the focus widget through its parents; the
+    // window system delivers it once, to the focus.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr ? target != focus : !target->isWindow())
+        return false;
+
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    const int virtualKey = VirtualKeyOf(key.key());
+    const bool press = event->type() == QEvent::KeyPress;
+    const bool alt = key.modifiers().testFlag(Qt::AltModifier);
+    SetCurrentKeyModifiers(key.modifiers());
+    if (virtualKey != 0) {
+        MSG msg;
+        msg.hwnd = ToHandle(target);
+        msg.message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+        msg.wParam = static_cast<WPARAM>(virtualKey);
+        msg.lParam = 1 | (key.isAutoRepeat() || !press ? kPreviousKeyState : 0);
+        CWinApp* app = AfxGetApp();
+        if (app != nullptr && app->ProcessMessageFilter(FilterCode(target->window()), &msg))
+            return true;
+    }
+    if (!press || !IsDialog(target->window()))
+        return false;
+    return HandleDialogKey(target->window(), target, key, virtualKey);
+}
+
+bool DialogManager::HandleDialogKey(QWidget* dialog, QWidget* focus, const QKeyEvent& key, int virtualKey)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    switch (virtualKey) {
+    case VK_RETURN:
+        if (modifiers.testFlag(Qt::AltModifier))
+            return false;
+        if (auto* button = qobject_cast<QPushButton*>(ControlOf(focus)); button != nullptr && button->window() == dialog)
+            SendButtonCommand(dialog, ControlId(button));
+        else
+            SendButtonCommand(dialog, IDOK);
+        return true;
+    case VK_ESCAPE:
+        SendButtonCommand(dialog, IDCANCEL);
+        return true;
+    case VK_F1:
+        SendWindowMessage(ToHandle(dialog), WM_HELP, 0, 0);
+        return true;
+    case VK_SPACE:
+        if (modifiers != Qt::AltModifier)
+            return false;
+        if (auto* window = dynamic_cast<DialogWindow*>(dialog))
+            window->ShowSystemMenu(window->mapToGlobal(QPoint(0, 0)));
+        return true;
+    default:
+        return false;
+    }
+}

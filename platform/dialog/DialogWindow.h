@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QWidget>
+
+// The toolkit window of a dialog. Linux window managers own the title bar's
+// menu, so the window shows its system menu itself: on a right-click on its
+// own background (and, through the dialog manager, on Alt+Space). The close
+// box becomes the system command SC_CLOSE.
+class DialogWindow final : public QWidget {
+public:
+    DialogWindow(QWidget* owner, Qt::WindowFlags flags);
+
+    // Shows the system menu at `globalPosition` and sends the chosen item's
+    // id as WM_SYSCOMMAND.
+    void ShowSystemMenu(const QPoint& globalPosition);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};

@@ -1,0 +1,298 @@
+#include "WindowDriver.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include "platform/dialog/CWnd.h"
+#include "platform/dialog/DialogManager.h"
+#include "platform/dialog/QtText.h"
+#include "platform/dialog/WidgetText.h"
+#include "platform/dialog/WindowRegistry.h"
+
+namespace windowdriver {
+namespace {
+
+QWidget* WidgetOf(const CWnd& window)
+{
+    return ToWidget(window.GetSafeHwnd());
+}
+
+int QtKeyOf(int virtualKey)
+{
+    if (virtualKey >= 'A' && virtualKey <= 'Z')
+        return Qt::Key_A + (virtualKey - 'A');
+    if (virtualKey >= '0' && virtualKey <= '9')
+        return Qt::Key_0 + (virtualKey - '0');
+    for (int key : {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space, Qt::Key_PageUp,
+                    Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right,
+                    Qt::Key_Down, Qt::Key_Delete, Qt::Key_F1}) {
+        if (VirtualKeyOf(key) == virtualKey)
+            return key;
+    }
+    return 0;
+}
+
+Qt::KeyboardModifiers ModifiersOf(unsigned modifiers)
+{
+    Qt::KeyboardModifiers result;
+    if ((modifiers & kShift) != 0)
+        result |= Qt::ShiftModifier;
+    if ((modifiers & kControl) != 0)
+        result |= Qt::ControlModifier;
+    if ((modifiers & kAlt) != 0)
+        result |= Qt::AltModifier;
+    return result;
+}
+
+QWidget* KeyTarget(CWnd& dialog)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : WidgetOf(dialog)->window();
+}
+
+}  // namespace
+
+bool Activate(CWnd& dialog)
+{
+    QWidget* window = WidgetOf(dialog)->window();
+    if (!window->isVisible())
+        window->show();
+    window->activateWindow();
+    const bool active = QTest::qWaitForWindowActive(window, 2000);
+    ProcessEvents();
+    return active;
+}
+
+void ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void PressKey(CWnd& dialog, int virtualKey, unsigned modifiers, int repeats)
+{
+    const int key = QtKeyOf(virtualKey);
+    const Qt::KeyboardModifiers held = ModifiersOf(modifiers);
+    QString text;
+    if (virtualKey >= '0' && virtualKey <= 'Z' && modifiers == 0)
+        text = QChar(virtualKey).toLower();
+    QTest::simulateEvent(KeyTarget(dialog), true, key, held, text, false);
+    for (int i = 0; i < repeats; ++i)
+        QTest::simulateEvent(KeyTarget(dialog), true, key, held, text, true);
+    QTest::simulateEvent(KeyTarget(dialog), false, key, held, text, false);
+    ProcessEvents();
+}
+
+void Focus(CWnd& control)
+{
+    WidgetOf(control)->setFocus(Qt::MouseFocusReason);
+    ProcessEvents();
+}
+
+void TypeText(CWnd& control, const char* utf8)
+{
+    QWidget* widget = WidgetOf(control);
+    widget->setFocus(Qt::MouseFocusReason);
+    QLineEdit* line = qobject_cast<QLineEdit*>(widget);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        line = combo->lineEdit();
+    ProcessEvents();
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : widget;
+    if (line != nullptr && !line->text().isEmpty()) {
+        line->selectAll();
+        QTest::keyClick(target, Qt::Key_Backspace);
+    }
+    // Letters of the keyboard arrive as keys; Japanese text as the input
+    // method commits it.
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+            QTest::keyClick(target, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(target, &commit);
+        }
+    }
+    ProcessEvents();
+}
+
+void Click(CWnd& control)
+{
+    QWidget* widget = WidgetOf(control);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    ProcessEvents();
+}
+
+void RightClick(CWnd& dialog, int x, int y)
+{
+    QWidget* window = WidgetOf(dialog);
+    const QPoint point(x, y);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, window->mapToGlobal(point));
+    QApplication::sendEvent(window, &event);
+    ProcessEvents();
+}
+
+void ChooseListEntry(CWnd& combo, int index)
+{
+    auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
+    if (box == nullptr)
+        return;
+    box->setFocus(Qt::MouseFocusReason);
+    box->showPopup();
+    ProcessEvents();
+    QAbstractItemView* view = box->view();
+    const QRect item = view->visualRect(box->model()->index(index, box->modelColumn()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    ProcessEvents();
+}
+
+bool ChooseSystemMenuItem(CWnd& dialog, UINT id, std::vector<std::string>* texts, MenuOpener opener)
+{
+    bool found = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        QAction* wanted = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (texts != nullptr)
+                texts->push_back(action->isSeparator() ? std::string("-") : action->text().toStdString());
+            if (!action->isSeparator() && action->data().toUInt() == id)
+                wanted = action;
+        }
+        if (wanted == nullptr) {
+            menu->close();
+            return;
+        }
+        found = true;
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(wanted).center());
+    });
+    if (opener == MenuOpener::AltSpace) {
+        PressKey(dialog, VK_SPACE, kAlt);
+    } else {
+        // The top right corner of a dialog is its own background.
+        RightClick(dialog, WidgetOf(dialog)->width() - 3, 3);
+    }
+    return found;
+}
+
+void PostToLoop(std::function<void()> script)
+{
+    QTimer::singleShot(0, std::move(script));
+}
+
+std::string Text(const CWnd& control)
+{
+    return GetWidgetText(WidgetOf(control)).toStdString();
+}
+
+std::string Utf8(const CString& text)
+{
+    return ToQString(text).toStdString();
+}
+
+CString FromUtf8(const char* utf8)
+{
+    return ToCString(QString::fromUtf8(utf8));
+}
+
+bool IsChecked(const CWnd& control)
+{
+    auto* button = qobject_cast<QAbstractButton*>(WidgetOf(control));
+    return button != nullptr && button->isChecked();
+}
+
+bool HasFocus(const CWnd& control)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && ControlOf(focus) == WidgetOf(control);
+}
+
+std::string SelectedText(const CWnd& control)
+{
+    QWidget* widget = WidgetOf(control);
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return line->selectedText().toStdString();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
+        return edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')).toStdString();
+    return {};
+}
+
+int FirstVisibleLine(const CWnd& edit)
+{
+    auto* text = qobject_cast<QPlainTextEdit*>(WidgetOf(edit));
+    return text != nullptr ? text->verticalScrollBar()->value() : -1;
+}
+
+std::vector<std::string> ListEntries(const CWnd& combo)
+{
+    std::vector<std::string> entries;
+    if (auto* box = qobject_cast<QComboBox*>(WidgetOf(combo))) {
+        for (int i = 0; i < box->count(); ++i)
+            entries.push_back(box->itemText(i).toStdString());
+    }
+    return entries;
+}
+
+std::string AccessibleName(const CWnd& control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
+    return accessible != nullptr ? accessible->text(QAccessible::Name).toStdString() : std::string();
+}
+
+std::string AccessibleValue(const CWnd& control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
+    if (accessible == nullptr)
+        return {};
+    if (accessible->state().checkable)
+        return accessible->state().checked ? "checked" : "unchecked";
+    const QString value = accessible->text(QAccessible::Value);
+    return value.toStdString();
+}
+
+RECT ClientRect(const CWnd& control)
+{
+    const QRect rect = WidgetOf(control)->geometry();
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+std::string FontFamily(const CWnd& control)
+{
+    return QFontInfo(WidgetOf(control)->font()).family().toStdString();
+}
+
+double TextWidth(const CWnd& control, const char* utf8)
+{
+    return QFontMetricsF(WidgetOf(control)->font()).horizontalAdvance(QString::fromUtf8(utf8));
+}
+
+std::string ClipboardText()
+{
+    return QGuiApplication::clipboard()->text().toStdString();
+}
+
+bool SaveWindowPicture(const CWnd& dialog, const std::string& path)
+{
+    return WidgetOf(dialog)->window()->grab().save(QString::fromStdString(path), "PNG");
+}
+
+bool IsMinimized(const CWnd& dialog)
+{
+    return WidgetOf(dialog)->window()->isMinimized();
+}
+
+}  // namespace windowdriver

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/CString.h"
+#include "platform/dialog/WinTypes.h"
+
+class CWnd;
+
+// Drives the real controls of a dialog on the toolkit's offscreen platform as
+// a person would, and reads what they show. Tests of the dialog and the
+// application speak only through this and the framework's classes.
+namespace windowdriver {
+
+inline constexpr unsigned kShift = 1;
+inline constexpr unsigned kControl = 2;
+inline constexpr unsigned kAlt = 4;
+
+// Shows the dialog's window if needed and waits until it has the focus.
+bool Activate(CWnd& dialog);
+void ProcessEvents();
+
+// A key pressed and released where the keyboard focus is (the window of
+// `dialog` when nothing in it has the focus). `repeats` more key-downs follow
+// the first one as auto-repeat before the release.
+void PressKey(CWnd& dialog, int virtualKey, unsigned modifiers = 0, int repeats = 0);
+// Gives the control the focus as a click or Tab would.
+void Focus(CWnd& control);
+// Focuses the edit (or combo box field), selects all its text and types
+// `utf8` over it, key by key.
+void TypeText(CWnd& control, const char* utf8);
+// A left click in the middle of the control.
+void Click(CWnd& control);
+// A right click at a point of the dialog's background (client pixels).
+void RightClick(CWnd& dialog, int x, int y);
+// Opens the drop-down list and clicks entry `index`.
+void ChooseListEntry(CWnd& combo, int index);
+enum class MenuOpener { AltSpace, RightClick };
+// Opens the system menu (with Alt+Space, or a right click on the dialog's
+// background) and chooses the item with `id`; false when it is not in the
+// menu. `texts` receives the menu's items.
+bool ChooseSystemMenuItem(CWnd& dialog, UINT id, std::vector<std::string>* texts = nullptr,
+                          MenuOpener opener = MenuOpener::AltSpace);
+// Runs `script` as soon as the next modal loop (or any loop) runs.
+void PostToLoop(std::function<void()> script);
+
+// What the control shows, as UTF-8 for readable assertions.
+std::string Text(const CWnd& control);
+std::string Utf8(const CString& text);
+CString FromUtf8(const char* utf8);
+bool IsChecked(const CWnd& control);
+bool HasFocus(const CWnd& control);
+// The selected text of an edit, as UTF-8 with "\n" line breaks.
+std::string SelectedText(const CWnd& control);
+// The first line the dump shows at its top (scrolled-to position).
+int FirstVisibleLine(const CWnd& edit);
+// The entries of a combo box's list.
+std::vector<std::string> ListEntries(const CWnd& combo);
+// The name and value the accessibility layer reports for the control.
+std::string AccessibleName(const CWnd& control);
+std::string AccessibleValue(const CWnd& control);
+// The control's rectangle in its dialog's client pixels.
+RECT ClientRect(const CWnd& control);
+// The font family the control draws with and its height in pixels.
+std::string FontFamily(const CWnd& control);
+// Pixel widths of texts in the control's font.
+double TextWidth(const CWnd& control, const char* utf8);
+// The clipboard's text as UTF-8.
+std::string ClipboardText();
+// Saves a picture of the window as a PNG file.
+bool SaveWindowPicture(const CWnd& dialog, const std::string& path);
+// Whether the window shows minimised.
+bool IsMinimized(const CWnd& dialog);
+
+}  // namespace windowdriver

@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestDialogResources.h"
+#include "platform/dialog/CButton.h"
+#include "platform/dialog/CComboBox.h"
+#include "platform/dialog/CDataExchange.h"
+#include "platform/dialog/CDialog.h"
+#include "platform/dialog/CEdit.h"
+#include "platform/dialog/CFont.h"
+#include "platform/dialog/CMenu.h"
+#include "platform/dialog/CMessageBoxRecorder.h"
+#include "platform/dialog/CWinApp.h"
+#include "platform/dialog/testing/WindowDriver.h"
+
+namespace wd = windowdriver;
+
+namespace {
+
+class CTestDialog : public CDialog {
+public:
+    CTestDialog() : CDialog(kTestDialog) {}
+
+    CComboBox m_driveList;
+    CComboBox m_addressBox;
+    CEdit m_dump;
+    CString m_firstText = "first";
+    int m_checkBefore = 0;
+    int m_number = 2;
+    int m_checkAfter = 0;
+    CString m_lastText = "last";
+
+    std::vector<std::string> m_handled;
+    std::vector<UINT> m_messages;
+    std::vector<WPARAM> m_sysCommands;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, kDriveList, m_driveList);
+        DDX_Control(pDX, kAddressBox, m_addressBox);
+        DDX_Control(pDX, kDump, m_dump);
+        DDX_Text(pDX, kFirstText, m_firstText);
+        DDX_Check(pDX, kCheckBefore, m_checkBefore);
+        DDX_Text(pDX, kNumberBox, m_number);
+        DDX_Check(pDX, kCheckAfter, m_checkAfter);
+        DDX_Text(pDX, kLastText, m_lastText);
+    }
+
+    const CMessageMap* GetMessageMap() const override
+    {
+        using Map = CMessageMapOf<CTestDialog>;
+        static const Map::Entry entries[] = {
+            Map::OnCommand(IDOK, &CTestDialog::OnOk),
+            Map::OnCommand(kOtherButton, &CTestDialog::OnOther),
+            Map::OnNotify(CBN_SELENDOK, kDriveList, &CTestDialog::OnDriveChosen),
+            Map::OnCommand(kPageUpCommand, &CTestDialog::OnPageUp),
+            Map::OnCommand(kPageDownCommand, &CTestDialog::OnPageDown),
+        };
+        static const Map map(CDialog::GetMessageMap(), entries);
+        return &map;
+    }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        m_messages.push_back(message);
+        if (message == WM_SYSCOMMAND)
+            m_sysCommands.push_back(wParam);
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    void OnOk() { m_handled.push_back("ok"); }
+    void OnOther() { m_handled.push_back("other"); }
+    void OnDriveChosen() { m_handled.push_back("drive"); }
+    void OnPageUp() { m_handled.push_back("pageup"); }
+    void OnPageDown() { m_handled.push_back("pagedown"); }
+};
+
+// Translates the page keys for the main window, as the program's own
+// application object does.
+class CTestApp : public CWinApp {
+public:
+    HACCEL m_accelerators = nullptr;
+
+    BOOL ProcessMessageFilter(int code, MSG* msg) override
+    {
+        if (m_pMainWnd != nullptr && msg->message == WM_KEYDOWN && m_accelerators != nullptr) {
+            CWnd* target = CWnd::FromHandle(msg->hwnd);
+            if ((msg->hwnd == m_pMainWnd->GetSafeHwnd() || m_pMainWnd->IsChild(target)) &&
+                TranslateAccelerator(m_pMainWnd->GetSafeHwnd(), m_accelerators, msg) != 0)
+                return TRUE;
+        }
+        return CWinApp::ProcessMessageFilter(code, msg);
+    }
+};
+
+class DialogFramework : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AfxSetResourceHandle(&TestDialogResources());
+        m_app.m_accelerators = LoadAccelerators(&TestDialogResources(), kTestAccelerators);
+        ASSERT_TRUE(m_dialog.Create());
+        m_app.m_pMainWnd = &m_dialog;
+        ASSERT_TRUE(wd::Activate(m_dialog));
+    }
+
+    CWnd& Item(int id) { return *m_dialog.GetDlgItem(id); }
+
+    CTestApp m_app;
+    CTestDialog m_dialog;
+};
+
+TEST_F(DialogFramework, FirstPushAttachesControlsAndShowsMembers)
+{
+    EXPECT_NE(m_dialog.m_driveList.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(wd::Text(Item(kFirstText)), "first");
+    EXPECT_EQ(wd::Text(Item(kNumberBox)), "2");
+    EXPECT_EQ(wd::Text(Item(kLastText)), "last");
+    // The focus starts on the first control of the tab order.
+    EXPECT_TRUE(wd::HasFocus(m_dialog.m_driveList));
+}
+
+TEST_F(DialogFramework, PullStopsAtTheIntegerBox)
+{
+    wd::TypeText(Item(kNumberBox), "x7");
+    wd::Click(Item(kCheckBefore));
+    wd::Click(Item(kCheckAfter));
+    m_dialog.m_firstText = "stale";
+    m_dialog.m_lastText = "stale";
+    CMessageBoxRecorder boxes;
+
+    EXPECT_FALSE(m_dialog.UpdateData(TRUE));
+
+    // The bindings before the box were read, the box and those after it not.
+    EXPECT_EQ(m_dialog.m_firstText, "first");
+    EXPECT_EQ(m_dialog.m_checkBefore, 1);
+    EXPECT_EQ(m_dialog.m_number, 2);
+    EXPECT_EQ(m_dialog.m_checkAfter, 0);
+    EXPECT_EQ(m_dialog.m_lastText, "stale");
+    ASSERT_EQ(boxes.GetRecords().size(), 1u);
+    const auto& box = boxes.GetRecords()[0];
+    EXPECT_EQ(box.text, "Enter an integer.");
+    EXPECT_EQ(box.type, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(box.owner, m_dialog.GetSafeHwnd());
+    EXPECT_EQ(box.caption, AfxGetAppName());
+    EXPECT_EQ(std::string(AfxGetAppName()), "dialog_framework_tests");
+    // The focus goes to the box with its whole text selected.
+    EXPECT_TRUE(wd::HasFocus(Item(kNumberBox)));
+    EXPECT_EQ(wd::SelectedText(Item(kNumberBox)), "x7");
+
+    // The push after it writes the members back, the old number included.
+    m_dialog.UpdateData(FALSE);
+    EXPECT_EQ(wd::Text(Item(kNumberBox)), "2");
+    EXPECT_FALSE(wd::IsChecked(Item(kCheckAfter)));
+    EXPECT_EQ(wd::Text(Item(kLastText)), "stale");
+}
+
+struct IntegerCase {
+    const char* typed;
+    bool read;
+    int value;
+};
+
+class IntegerPull : public DialogFramework, public ::testing::WithParamInterface<IntegerCase> {};
+
+TEST_P(IntegerPull, ReadsAsScanfDoesAndClampsBeyondTheRange)
+{
+    const IntegerCase& c = GetParam();
+    m_dialog.m_number = 77;
+    wd::TypeText(Item(kNumberBox), c.typed);
+    CMessageBoxRecorder boxes;
+    EXPECT_EQ(m_dialog.UpdateData(TRUE) != FALSE, c.read);
+    EXPECT_EQ(m_dialog.m_number, c.read ? c.value : 77);
+    EXPECT_EQ(boxes.GetRecords().size(), c.read ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IntegerPull,
+                         ::testing::Values(IntegerCase{"12", true, 12}, IntegerCase{" 12abc", true, 12},
+                                           IntegerCase{"-3", true, -3}, IntegerCase{"+5", true, 5},
+                                           IntegerCase{"2147483647", true, INT_MAX},
+                                           IntegerCase{"2147483648", true, INT_MAX},
+                                           IntegerCase{"-99999999999999", true, INT_MIN},
+                                           IntegerCase{"", false, 0}, IntegerCase{"abc", false, 0},
+                                           IntegerCase{"-", false, 0}, IntegerCase{"- 3", false, 0},
+                                           IntegerCase{"０", false, 0}));
+
+TEST_F(DialogFramework, MessageMapRoutesToTheMostDerivedHandlerThenTheBase)
+{
+    wd::Click(Item(kOtherButton));
+    wd::Click(Item(IDOK));
+    m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(kPageDownCommand, 1), 0);
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"other", "ok", "pagedown"}));
+    EXPECT_FALSE(m_dialog.HasEnded());
+    // IDCANCEL has no entry of its own: the dialog's base ends the dialog.
+    wd::Click(Item(IDCANCEL));
+    int result = 0;
+    EXPECT_TRUE(m_dialog.HasEnded(&result));
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(DialogFramework, PageKeysBecomeCommandsOnlyWithoutModifiers)
+{
+    CString longText;
+    for (int i = 0; i < 200; ++i)
+        longText.AppendFormat("line %d\r\n", i);
+    m_dialog.m_dump.SetWindowText(longText);
+    wd::Focus(m_dialog.m_dump);
+
+    wd::PressKey(m_dialog, VK_NEXT);
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"pagedown"}));
+    EXPECT_EQ(wd::FirstVisibleLine(m_dialog.m_dump), 0) << "the consumed key must not scroll the dump";
+
+    wd::PressKey(m_dialog, VK_NEXT, 0, 2);  // held down: two auto-repeats
+    EXPECT_EQ(m_dialog.m_handled.size(), 4u);
+
+    m_dialog.m_handled.clear();
+    wd::PressKey(m_dialog, VK_NEXT, wd::kShift);
+    wd::PressKey(m_dialog, VK_PRIOR, wd::kAlt);
+    wd::PressKey(m_dialog, VK_PRIOR, wd::kControl);
+    EXPECT_TRUE(m_dialog.m_handled.empty());
+    EXPECT_GT(wd::FirstVisibleLine(m_dialog.m_dump), 0) << "Shift+PageDown reaches the edit";
+
+    wd::PressKey(m_dialog, VK_PRIOR);
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"pageup"}));
+}
+
+TEST_F(DialogFramework, EnterIsOkUnlessAnotherPushButtonHasTheFocusEscIsCancel)
+{
+    wd::Focus(Item(kNumberBox));
+    wd::PressKey(m_dialog, VK_RETURN);
+    wd::Focus(m_dialog.m_dump);
+    wd::PressKey(m_dialog, VK_RETURN);
+    wd::Focus(Item(kOtherButton));
+    wd::PressKey(m_dialog, VK_RETURN);
+    wd::Focus(Item(kCheckAfter));
+    wd::PressKey(m_dialog, VK_RETURN);
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"ok", "ok", "other", "ok"}));
+    EXPECT_FALSE(m_dialog.HasEnded());
+
+    wd::PressKey(m_dialog, VK_ESCAPE);
+    int result = 0;
+    EXPECT_TRUE(m_dialog.HasEnded(&result));
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(DialogFramework, TabFollowsTheTemplateOrderOverTabStops)
+{
+    std::vector<int> order;
+    for (int i = 0; i < 8; ++i) {
+        order.push_back(CWnd::GetFocus() != nullptr ? CWnd::GetFocus()->GetDlgCtrlID() : 0);
+        wd::PressKey(m_dialog, VK_TAB);
+    }
+    // The editable combo box's field counts as the box itself.
+    for (int& id : order) {
+        if (id == 0)
+            id = kAddressBox;
+    }
+    EXPECT_EQ(order, (std::vector<int>{kDriveList, kAddressBox, kCheckBefore, kNumberBox, kCheckAfter, kOtherButton,
+                                       IDOK, IDCANCEL}));
+}
+
+TEST_F(DialogFramework, CloseBoxIsCancelAndModalRunReturnsIt)
+{
+    m_dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    int result = 0;
+    EXPECT_TRUE(m_dialog.HasEnded(&result));
+    EXPECT_EQ(result, IDCANCEL);
+
+    CTestDialog modal;
+    wd::PostToLoop([&] {
+        wd::Activate(modal);
+        wd::PressKey(modal, VK_ESCAPE);
+    });
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+    EXPECT_EQ(modal.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(modal.m_driveList.GetSafeHwnd(), nullptr) << "controls are detached with the window";
+}
+
+struct SelectCase {
+    int startAfter;
+    const char* text;
+    int expected;
+};
+
+class ComboPrefix : public DialogFramework, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(ComboPrefix, SelectsTheFirstEntryThatBeginsWithTheText)
+{
+    for (const char* name : {"PHYSICALDRIVE0", "PHYSICALDRIVE1", "PHYSICALDRIVE10", "OTHER"})
+        m_dialog.m_driveList.AddString(name);
+    m_dialog.m_driveList.SetCurSel(3);
+    const SelectCase& c = GetParam();
+    EXPECT_EQ(m_dialog.m_driveList.SelectString(c.startAfter, c.text), c.expected);
+    EXPECT_EQ(m_dialog.m_driveList.GetCurSel(), c.expected == CB_ERR ? 3 : c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComboPrefix,
+                         ::testing::Values(SelectCase{-1, "PHYSICALDRIVE1", 1}, SelectCase{-1, "physicaldrive10", 2},
+                                           SelectCase{1, "PHYSICALDRIVE1", 2}, SelectCase{2, "PHYSICALDRIVE1", 1},
+                                           SelectCase{-1, "", 0}, SelectCase{-1, "PHYSICALDRIVE2", CB_ERR}));
+
+TEST_F(DialogFramework, ListStartsWithoutSelectionAndReportsTheChosenEntry)
+{
+    m_dialog.m_driveList.AddString("PHYSICALDRIVE0");
+    m_dialog.m_driveList.AddString("PHYSICALDRIVE3");
+    EXPECT_EQ(m_dialog.m_driveList.GetCurSel(), CB_ERR);
+    wd::ChooseListEntry(m_dialog.m_driveList, 1);
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"drive"}));
+    CString text;
+    m_dialog.m_driveList.GetLBText(m_dialog.m_driveList.GetCurSel(), text);
+    EXPECT_EQ(text, "PHYSICALDRIVE3");
+}
+
+TEST_F(DialogFramework, EditableComboNeverAddsToItsList)
+{
+    wd::TypeText(m_dialog.m_addressBox, "1234");
+    wd::PressKey(m_dialog, VK_RETURN);
+    EXPECT_TRUE(wd::ListEntries(m_dialog.m_addressBox).empty());
+    CString text;
+    m_dialog.m_addressBox.GetWindowText(text);
+    EXPECT_EQ(text, "1234");
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"ok"}));
+}
+
+TEST_F(DialogFramework, SystemMenuShowsPlatformItemsThenAppendedOnes)
+{
+    CMenu* menu = m_dialog.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, 0x10, wd::FromUtf8("バージョン情報(&A)..."));
+
+    std::vector<std::string> texts;
+    EXPECT_TRUE(wd::ChooseSystemMenuItem(m_dialog, 0x10, &texts));
+    EXPECT_EQ(texts, (std::vector<std::string>{"最小化(&N)", "閉じる(&C)", "-", "バージョン情報(&A)..."}));
+    EXPECT_EQ(m_dialog.m_sysCommands, (std::vector<WPARAM>{0x10}));
+    EXPECT_FALSE(m_dialog.HasEnded()) << "an item nobody handles does nothing";
+
+    EXPECT_TRUE(wd::ChooseSystemMenuItem(m_dialog, SC_MINIMIZE));
+    EXPECT_TRUE(wd::IsMinimized(m_dialog));
+    EXPECT_TRUE(m_dialog.IsIconic());
+}
+
+TEST_F(DialogFramework, RightClickOnTheBackgroundOpensTheSystemMenu)
+{
+    EXPECT_TRUE(wd::ChooseSystemMenuItem(m_dialog, SC_CLOSE, nullptr, wd::MenuOpener::RightClick));
+    int result = 0;
+    EXPECT_TRUE(m_dialog.HasEnded(&result));
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(DialogFramework, F1SendsHelpToTheDialog)
+{
+    wd::Focus(Item(kNumberBox));
+    wd::PressKey(m_dialog, VK_F1);
+    EXPECT_EQ(std::count(m_dialog.m_messages.begin(), m_dialog.m_messages.end(), WM_HELP), 1);
+}
+
+TEST_F(DialogFramework, ReadOnlyDumpSelectsAndCopies)
+{
+    m_dialog.m_dump.SetWindowText(wd::FromUtf8("00000000 41 漢字\r\n00000010 42"));
+    CString back;
+    m_dialog.m_dump.GetWindowText(back);
+    EXPECT_EQ(wd::Utf8(back), "00000000 41 漢字\r\n00000010 42");
+    wd::Focus(m_dialog.m_dump);
+    wd::PressKey(m_dialog, 'A', wd::kControl);
+    wd::PressKey(m_dialog, 'C', wd::kControl);
+    EXPECT_EQ(wd::ClipboardText(), "00000000 41 漢字\n00000010 42");
+    m_dialog.m_dump.SetSel(0, 8);
+    EXPECT_EQ(wd::SelectedText(m_dialog.m_dump), "00000000");
+}
+
+TEST_F(DialogFramework, DialogUnitsScaleByTheFontsBaseUnits)
+{
+    // IPAPGothic at 11 pixels: letters average 7 pixels, the height is 12.
+    EXPECT_EQ(wd::FontFamily(m_dialog), "IPAPGothic");
+    const RECT dump = wd::ClientRect(m_dialog.m_dump);
+    EXPECT_EQ(dump.left, (15 * 7 + 2) / 4);
+    EXPECT_EQ(dump.top, (105 * 12 + 4) / 8);
+    EXPECT_EQ(dump.right - dump.left, (285 * 7 + 2) / 4);
+    EXPECT_EQ(dump.bottom - dump.top, (80 * 12 + 4) / 8);
+}
+
+TEST_F(DialogFramework, FixedPitchFaceGivesADoubleByteCharacterTwoColumns)
+{
+    LOGFONT description{};
+    m_dialog.m_dump.GetFont()->GetLogFont(&description);
+    const CString face = wd::FromUtf8("ＭＳ ゴシック");
+    std::snprintf(description.lfFaceName, LF_FACESIZE, "%s", face.GetString());
+    CFont font;
+    font.CreateFontIndirect(&description);
+    m_dialog.m_dump.SetFont(&font);
+    EXPECT_EQ(wd::FontFamily(m_dialog.m_dump), "IPAGothic");
+    EXPECT_DOUBLE_EQ(wd::TextWidth(m_dialog.m_dump, "漢"), 2 * wd::TextWidth(m_dialog.m_dump, "A"));
+    EXPECT_DOUBLE_EQ(wd::TextWidth(m_dialog.m_dump, "ｱ"), wd::TextWidth(m_dialog.m_dump, "A"));
+    EXPECT_EQ(m_dialog.m_dump.GetFont(), &font);
+}
+
+TEST_F(DialogFramework, ControlsAreReadableThroughAccessibility)
+{
+    m_dialog.m_dump.SetWindowText("00000000 00");
+    wd::Click(Item(kCheckBefore));
+    EXPECT_EQ(wd::AccessibleValue(m_dialog.m_dump), "00000000 00");
+    EXPECT_EQ(wd::AccessibleName(Item(kFirstText)), "first");
+    EXPECT_EQ(wd::AccessibleName(Item(IDCANCEL)), "キャンセル");
+    EXPECT_EQ(wd::AccessibleValue(Item(kCheckBefore)), "checked");
+    EXPECT_EQ(wd::AccessibleName(m_dialog.m_driveList), "ドライブ");
+    EXPECT_EQ(wd::AccessibleName(Item(kNumberBox)), "数");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "TestDialogResources.h"
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+
+constexpr DialogItemTemplate kItems[] = {
+    {kComboBoxClass, kDriveList, "", kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 30, 7, 73, 35},
+    {kComboBoxClass, kAddressBox, "", kChild | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP, WS_EX_RIGHT, 30, 40, 61, 30},
+    {kStaticClass, kFirstText, "前", kChild | SS_LEFT | WS_GROUP, 0, 120, 7, 60, 8},
+    {kButtonClass, kCheckBefore, "前の箱", kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 120, 20, 60, 10},
+    {kEditClass, kNumberBox, "", kChild | ES_RIGHT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 35, 65, 31, 14},
+    {kButtonClass, kCheckAfter, "後の箱", kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 120, 35, 60, 10},
+    {kStaticClass, kLastText, "後", kChild | SS_RIGHT | WS_GROUP, 0, 120, 50, 60, 8},
+    {kButtonClass, kOtherButton, "他", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 31, 82, 45, 14},
+    {kEditClass, kDump, "", kChild | ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE, 15, 105, 285, 80},
+    {kButtonClass, IDOK, "OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 202, 190, 50, 16},
+    {kButtonClass, IDCANCEL, "キャンセル", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 256, 190, 50, 16},
+    {kStaticClass, -1, "ドライブ", kChild | SS_CENTER | WS_GROUP, 0, 7, 7, 22, 8},
+    {kStaticClass, -1, "数", kChild | SS_LEFT | WS_GROUP, 0, 7, 66, 24, 8},
+    {kButtonClass, -1, "枠", kChild | BS_GROUPBOX, 0, 113, 3, 76, 60},
+};
+
+constexpr DialogTemplate kDialogs[] = {
+    {kTestDialog, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
+     WS_EX_APPWINDOW, 0, 0, 310, 210, "試験", "MS UI Gothic", 8, 400, 0, 0, kItems},
+};
+
+constexpr StringResource kStrings[] = {
+    {61712, "Enter an integer."},
+};
+
+constexpr ACCEL kAccelerators[] = {
+    {FVIRTKEY | FNOINVERT, VK_PRIOR, kPageUpCommand},
+    {FVIRTKEY | FNOINVERT, VK_NEXT, kPageDownCommand},
+};
+
+constexpr AcceleratorTable kAcceleratorTables[] = {
+    {kTestAccelerators, kAccelerators},
+};
+
+}  // namespace
+
+const CResourceModule& TestDialogResources()
+{
+    static const CResourceModule module{kDialogs, kStrings, kAcceleratorTables, {}, nullptr};
+    return module;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/dialog/ResourceModule.h"
+
+// A small dialog that has one control of every kind the framework makes, in
+// the shape of the program's own: texts bound before and after an integer
+// box, check boxes on both sides of it, a read-only dump.
+inline constexpr UINT kTestDialog = 200;
+inline constexpr int kDriveList = 301;
+inline constexpr int kAddressBox = 302;
+inline constexpr int kNumberBox = 303;
+inline constexpr int kFirstText = 304;
+inline constexpr int kLastText = 305;
+inline constexpr int kCheckBefore = 306;
+inline constexpr int kCheckAfter = 307;
+inline constexpr int kDump = 308;
+inline constexpr int kOtherButton = 309;
+inline constexpr UINT kPageUpCommand = 40001;
+inline constexpr UINT kPageDownCommand = 40002;
+inline constexpr UINT kTestAccelerators = 210;
+
+const CResourceModule& TestDialogResources();

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop finds
+# there: every file in its place, a valid desktop entry and AppStream file,
+# a well-formed polkit policy, and a launcher and policy that name the
+# installed program, whose help page lies beside it.
+set -euo pipefail
+build=${1:?build folder}
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+failures=0
+check() { if "$@"; then :; else echo "FAILED: $*"; failures=$((failures + 1)); fi; }
+
+program=$prefix/lib/morvane/morvane
+check test -x "$program"
+check test -f "$prefix/lib/morvane/Morvane.html"
+check test -x "$prefix/bin/morvane"
+check test -f "$prefix/share/applications/org.morvane.Morvane.desktop"
+check test -f "$prefix/share/metainfo/org.morvane.Morvane.metainfo.xml"
+check test -f "$prefix/share/polkit-1/actions/org.morvane.Morvane.policy"
+for size in 16 32 48 64; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/org.morvane.Morvane.png
+  check test -f "$icon"
+  check grep -q "PNG image data, $size x $size" <(file "$icon")
+done
+check test -f "$prefix/share/icons/hicolor/scalable/apps/org.morvane.Morvane.svg"
+
+check desktop-file-validate "$prefix/share/applications/org.morvane.Morvane.desktop"
+check appstreamcli validate --no-net "$prefix/share/metainfo/org.morvane.Morvane.metainfo.xml" >/dev/null
+check xmllint --noout "$prefix/share/polkit-1/actions/org.morvane.Morvane.policy"
+check grep -q '<release version="1.2.0.0"' "$prefix/share/metainfo/org.morvane.Morvane.metainfo.xml"
+check grep -q 'FAT フォーマットを意識してディスクのダンプをおこないます' "$prefix/share/metainfo/org.morvane.Morvane.metainfo.xml"
+check grep -q ">$program</annotate>" "$prefix/share/polkit-1/actions/org.morvane.Morvane.policy"
+check grep -qx "program='$program'" "$prefix/bin/morvane"
+
+# The launcher: root starts the program at once, anyone else goes through
+# pkexec. A fake pkexec and a fake id show which way it took.
+fake=$(mktemp -d)
+cat >"$fake/pkexec" <<'FAKE'
+#!/bin/sh
+echo "pkexec $*"
+FAKE
+cat >"$fake/id" <<'FAKE'
+#!/bin/sh
+echo "${FAKE_UID:-0}"
+FAKE
+chmod +x "$fake/pkexec" "$fake/id"
+check test "$(FAKE_UID=1000 PATH="$fake:$PATH" sh "$prefix/bin/morvane")" = "pkexec $program"
+rm -rf "$fake"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures checks failed"
+  exit 1
+fi
+echo "install layout: all checks passed"

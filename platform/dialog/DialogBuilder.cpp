@@ -15,6 +15,7 @@
 #include "CFont.h"
 #include "DialogWindow.h"
 #include "FontMapping.h"
+#include "Icons.h"
 #include "QtText.h"
 #include "WindowRegistry.h"
 
@@ -117,6 +118,15 @@ QWidget* MakeComboBox(const DialogItemTemplate& item, QWidget* parent)
 QWidget* MakeStatic(const DialogItemTemplate& item, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    if ((item.style & SS_TYPEMASK) == SS_ICON) {
+        // The text names the icon resource; the control shows it at the
+        // standard icon size.
+        constexpr int kIconSize = 32;
+        const QIcon icon = IconFromHandle(LoadIconResource(AfxGetResourceHandle(), QString::fromUtf8(item.text).toUInt()));
+        label->setPixmap(icon.pixmap(kIconSize, kIconSize));
+        label->setFocusPolicy(Qt::NoFocus);
+        return label;
+    }
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(StaticAlignment(item.style));
     label->setWordWrap(true);

@@ -1,0 +1,31 @@
+#include "CKeldraApp.h"
+
+#include "platform/dialog/CWnd.h"
+#include "platform/dialog/ResourceModule.h"
+#include "ui/CKeldraDlg.h"
+#include "ui/ResourceIds.h"
+
+CKeldraApp::CKeldraApp() = default;
+
+BOOL CKeldraApp::InitInstance()
+{
+    CWinApp::InitInstance();
+    m_accelTable = LoadAccelerators(AfxGetResourceHandle(), IDR_ACCELERATOR);
+    CKeldraDlg dialog;
+    m_pMainWnd = &dialog;
+    dialog.DoModal();
+    m_pMainWnd = nullptr;
+    // The program ends with its window.
+    return FALSE;
+}
+
+BOOL CKeldraApp::ProcessMessageFilter(int code, MSG* msg)
+{
+    if (m_pMainWnd != nullptr && msg->message == WM_KEYDOWN && m_accelTable != nullptr) {
+        const HWND main = m_pMainWnd->GetSafeHwnd();
+        if ((msg->hwnd == main || m_pMainWnd->IsChild(CWnd::FromHandle(msg->hwnd))) &&
+            TranslateAccelerator(main, m_accelTable, msg) != 0)
+            return TRUE;
+    }
+    return CWinApp::ProcessMessageFilter(code, msg);
+}

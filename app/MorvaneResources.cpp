@@ -1,0 +1,108 @@
+#include "MorvaneResources.h"
+
+#include "IconImages.h"
+#include "ui/ResourceIds.h"
+
+namespace {
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kLabel = kChild | WS_GROUP;
+
+// The main window. Positions and sizes are dialog units.
+constexpr DialogItemTemplate kMainItems[] = {
+    {kComboBoxClass, IDC_DRIVE, "", kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 30, 7, 73, 35},
+    {kComboBoxClass, IDC_ADDRESS, "", kChild | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP, WS_EX_RIGHT, 30, 40, 61, 30},
+    {kEditClass, IDC_CLUSTER, "", kChild | ES_RIGHT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 35, 65, 31, 14},
+    {kButtonClass, IDC_GO_TO_CLUSTER, "クラスタへ移動", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 31, 82, 45, 14},
+    {kButtonClass, IDC_BPB, "Button", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 145, 16, 42, 12},
+    {kButtonClass, IDC_FAT1, "Button", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 145, 28, 42, 12},
+    {kButtonClass, IDC_FAT2, "Button", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 145, 41, 42, 12},
+    {kButtonClass, IDC_ROOT, "Button", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 145, 53, 42, 12},
+    {kButtonClass, IDC_DATA, "Button", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 145, 66, 42, 12},
+    {kButtonClass, IDC_SHOW_FAT, "FAT として表示", kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 131, 92, 63, 10},
+    {kButtonClass, IDC_SHOW_DIRECTORY, "ディレクトリとして表示", kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 209, 92, 77, 10},
+    {kEditClass, IDC_DUMP, "", kChild | ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL, WS_EX_CLIENTEDGE, 15, 105, 285, 275},
+    {kButtonClass, IDOK, "OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 202, 381, 50, 16},
+    {kButtonClass, IDCANCEL, "キャンセル", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 266, 381, 50, 16},
+    {kStaticClass, -1, "ドライブ", kLabel | SS_CENTER, 0, 7, 7, 22, 8},
+    {kStaticClass, -1, "アドレス", kLabel | SS_CENTER, 0, 7, 44, 22, 8},
+    {kStaticClass, -1, "BPB", kLabel | SS_LEFT, 0, 119, 20, 15, 8},
+    {kStaticClass, -1, "FAT1", kLabel | SS_LEFT, 0, 119, 32, 15, 8},
+    {kStaticClass, -1, "FAT2", kLabel | SS_LEFT, 0, 119, 44, 15, 8},
+    {kStaticClass, -1, "ROOT", kLabel | SS_LEFT, 0, 119, 56, 19, 8},
+    {kStaticClass, -1, "DATA", kLabel | SS_LEFT, 0, 119, 69, 20, 8},
+    {kButtonClass, -1, "アドレス(HEX)", kChild | BS_GROUPBOX, 0, 113, 7, 76, 74},
+    {kStaticClass, -1, "FAT", kLabel | SS_LEFT, 0, 209, 42, 14, 8},
+    {kStaticClass, -1, "ROOT", kLabel | SS_LEFT, 0, 209, 53, 20, 8},
+    {kStaticClass, -1, "DISK", kLabel | SS_LEFT, 0, 209, 20, 17, 8},
+    {kStaticClass, -1, "DATA", kLabel | SS_LEFT, 0, 209, 64, 19, 8},
+    {kStaticClass, IDC_DISK_SIZE, "スタティック", kLabel | SS_RIGHT, 0, 234, 19, 63, 8},
+    {kStaticClass, IDC_FAT_SIZE, "スタティック", kLabel | SS_RIGHT, 0, 234, 41, 63, 8},
+    {kStaticClass, IDC_ROOT_SIZE, "スタティック", kLabel | SS_RIGHT, 0, 234, 52, 63, 8},
+    {kStaticClass, IDC_DATA_SIZE, "スタティック", kLabel | SS_RIGHT, 0, 234, 63, 63, 8},
+    {kButtonClass, -1, "サイズ(DEC)", kChild | BS_GROUPBOX, 0, 207, 7, 96, 78},
+    {kStaticClass, -1, "ｸﾗｽﾀ", kLabel | SS_LEFT, 0, 209, 31, 18, 8},
+    {kStaticClass, IDC_CLUSTER_SIZE, "スタティック", kLabel | SS_RIGHT, 0, 247, 30, 50, 8},
+    {kStaticClass, IDC_LOCATION, "スタティック", kLabel | SS_LEFT, 0, 7, 389, 100, 8},
+    {kStaticClass, -1, "クラスタ", kLabel | SS_LEFT, 0, 7, 66, 24, 8},
+    {kStaticClass, IDC_MEDIA_TYPE, "スタティック", kLabel | SS_LEFT, 0, 31, 23, 52, 13},
+    {kStaticClass, -1, "最後の空き", kLabel | SS_LEFT, 0, 209, 75, 34, 8},
+    {kStaticClass, IDC_TAIL_SLACK, "スタティック", kLabel | SS_RIGHT, 0, 253, 74, 44, 8},
+    {kStaticClass, IDC_FAT_TYPE, "スタティック", kLabel | SS_LEFT, 0, 119, 83, 69, 8},
+};
+
+// The About box; its icon control names icon 128.
+constexpr DialogItemTemplate kAboutItems[] = {
+    {kStaticClass, -1, "128", kChild | SS_ICON, 0, 11, 17, 20, 20},
+    {kStaticClass, -1, "Morvane Version 1.2", kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, 40, 10, 119, 8},
+    {kStaticClass, -1, "Copyright (C) 2026 Morvane developers", kChild | SS_LEFT | WS_GROUP, 0, 40, 25, 119, 8},
+    {kButtonClass, IDOK, "OK", kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 0, 178, 7, 50, 16},
+};
+
+constexpr DialogTemplate kDialogs[] = {
+    {IDD_ABOUTBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 235, 55,
+     "バージョン情報 Morvane", "MS UI Gothic", 9, 0, 0, 1, kAboutItems},
+    {IDD_KELDRA_DIALOG, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
+     WS_EX_APPWINDOW, 0, 0, 323, 404, "Morvane", "MS UI Gothic", 8, 400, 0, 0, kMainItems},
+};
+
+constexpr StringResource kStrings[] = {
+    {IDS_ABOUTBOX, "バージョン情報 Morvane(&A)..."},
+    // The framework's prompt when an integer field holds no number.
+    {61712, "Enter an integer."},
+};
+
+constexpr ACCEL kPageKeys[] = {
+    {FVIRTKEY | FNOINVERT, VK_PRIOR, ID_PAGE_UP},
+    {FVIRTKEY | FNOINVERT, VK_NEXT, ID_PAGE_DOWN},
+};
+
+constexpr AcceleratorTable kAccelerators[] = {
+    {IDR_ACCELERATOR, kPageKeys},
+};
+
+constexpr IconResource kIcons[] = {
+    {IDR_MAINFRAME, kProgramIconImages},
+};
+
+constexpr VersionString kVersionStrings[] = {
+    {"CompanyName", "Morvane developers"},
+    {"FileDescription", "FAT フォーマットを意識してディスクのダンプをおこないます"},
+    {"FileVersion", "1.2.0.0"},
+    {"InternalName", "Morvane.EXE"},
+    {"LegalCopyright", "Copyright (C) 2026 Morvane developers"},
+    {"OriginalFilename", "Morvane.EXE"},
+    {"ProductName", "Morvane"},
+    {"ProductVersion", "1.2.0.1"},
+};
+
+// Japanese, code page 932.
+constexpr VersionRecord kVersion = {{1, 2, 0, 0}, {1, 2, 0, 1}, 0x0411, 0x03A4, kVersionStrings};
+
+}  // namespace
+
+const CResourceModule& MorvaneResources()
+{
+    static const CResourceModule module{kDialogs, kStrings, kAccelerators, kIcons, &kVersion};
+    return module;
+}

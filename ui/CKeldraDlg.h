@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+
+#include "disk/CFatDisk.h"
+#include "disk/FatLayout.h"
+#include "platform/CString.h"
+#include "platform/dialog/CButton.h"
+#include "platform/dialog/CComboBox.h"
+#include "platform/dialog/CDialog.h"
+#include "platform/dialog/CEdit.h"
+#include "render/RowView.h"
+
+// The program's window: a drive list with the volume summary, and the dump
+// of one sector with the commands that move through the disk.
+class CKeldraDlg : public CDialog {
+public:
+    explicit CKeldraDlg(CWnd* parent = nullptr);
+    ~CKeldraDlg() override;
+
+    BOOL OnInitDialog() override;
+
+    // Shows the sector that holds `address`; false when there is no drive or
+    // the sector cannot be read.
+    bool ShowPage(std::int64_t address);
+    void ShowVolumeSummary(const CString& driveName);
+
+    static CString FormatGrouped(std::int64_t value);
+    static CString FormatAddress(std::int64_t value);
+    static std::int64_t ParseHex(const CString& text);
+    static CString FatTypeName(FatType code);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    const CMessageMap* GetMessageMap() const override;
+
+    CComboBox m_driveCombo;
+    CString m_mediaTypeText;
+    CString m_fatTypeText;
+    CComboBox m_addressCombo;
+    CEdit m_dumpEdit;
+    CButton m_bpbButton;
+    CButton m_fat1Button;
+    CButton m_fat2Button;
+    CButton m_rootButton;
+    CButton m_dataButton;
+    CString m_diskSizeText;
+    CString m_fatSizeText;
+    CString m_rootSizeText;
+    CString m_dataSizeText;
+    CString m_clusterSizeText;
+    int m_showDirectory = 0;
+    int m_showFat = 0;
+    int m_clusterNumber = 2;
+    CString m_locationText;
+    CString m_tailSlackText;
+    CFatDisk m_disk;
+    CString m_currentDrive;
+    std::int64_t m_currentAddress = -1;
+    HICON m_icon = nullptr;
+
+private:
+    void OnBnClickedOk();
+    void OnBnClickedCancel();
+    void OnBnClickedBpb();
+    void OnBnClickedFat1();
+    void OnBnClickedFat2();
+    void OnBnClickedRoot();
+    void OnBnClickedData();
+    void OnBnClickedShowDirectory();
+    void OnBnClickedShowFat();
+    void GoToCluster();
+    void OnCbnSelendokDrive();
+    void OnPageUp();
+    void OnPageDown();
+
+    void ShowRegion(std::int64_t address, int showDirectory, int showFat);
+    void StepPage(bool backwards);
+    std::int64_t ReadAddressField();
+
+    void DescribeLocation(std::int64_t address);
+    void DescribeFatLocation(std::int64_t address);
+    void DescribeClusterLocation(std::int64_t address);
+    // The FAT column of a row, from the drive on display.
+    CString FormatFatEntries(std::int64_t rowAddress, RowView row, bool notLastRow) const;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+// The numbers by which the program and its resources name each other.
+
+// Dialog templates.
+inline constexpr unsigned IDD_ABOUTBOX = 100;
+inline constexpr unsigned IDD_KELDRA_DIALOG = 102;
+
+// Strings.
+inline constexpr unsigned IDS_ABOUTBOX = 101;
+
+// Icon and accelerator table.
+inline constexpr unsigned IDR_MAINFRAME = 128;
+inline constexpr unsigned IDR_ACCELERATOR = 130;
+
+// The system menu's About item.
+inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+
+// Controls of the main dialog.
+inline constexpr int IDC_DUMP = 1000;
+inline constexpr int IDC_DRIVE = 1001;
+inline constexpr int IDC_ADDRESS = 1002;
+inline constexpr int IDC_BPB = 1003;
+inline constexpr int IDC_FAT1 = 1004;
+inline constexpr int IDC_FAT2 = 1005;
+inline constexpr int IDC_ROOT = 1006;
+inline constexpr int IDC_DATA = 1007;
+inline constexpr int IDC_DISK_SIZE = 1008;
+inline constexpr int IDC_FAT_SIZE = 1009;
+inline constexpr int IDC_ROOT_SIZE = 1010;
+inline constexpr int IDC_DATA_SIZE = 1011;
+inline constexpr int IDC_CLUSTER_SIZE = 1012;
+inline constexpr int IDC_SHOW_DIRECTORY = 1013;
+inline constexpr int IDC_CLUSTER = 1014;
+inline constexpr int IDC_GO_TO_CLUSTER = 1015;
+inline constexpr int IDC_LOCATION = 1019;
+inline constexpr int IDC_SHOW_FAT = 1020;
+inline constexpr int IDC_MEDIA_TYPE = 1021;
+inline constexpr int IDC_TAIL_SLACK = 1022;
+inline constexpr int IDC_FAT_TYPE = 1024;
+
+// Commands of the page keys.
+inline constexpr unsigned ID_PAGE_UP = 32771;
+inline constexpr unsigned ID_PAGE_DOWN = 32772;

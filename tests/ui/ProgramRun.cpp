@@ -84,6 +84,7 @@ bool MakeJapaneseNames(const imagetools::TempDir& dir, const std::string& path)
         "cd '" + dir.Path() + "'\n"
         "printf 'hello\\n' > readme.txt\n"
         "printf 'こんにちは\\n' > note.txt\n"
+        "touch -d @1300000000 readme.txt note.txt\n"
         "mcopy -m -i '" + path + "' readme.txt ::README.TXT\n"
         "mcopy -m -i '" + path + "' note.txt '::日本語の説明書.txt'\n";
     return imagetools::RunScript(script);

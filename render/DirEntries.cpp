@@ -43,7 +43,8 @@ constexpr std::uint8_t kEscapedE5 = 0x05;  // a name that begins with 0xE5 is st
 constexpr char kAttributesSet[] = "xxNDVSHR";
 constexpr char kAttributesClear[] = "--B----W";
 
-constexpr std::size_t kColumnCapacity = 64;
+// Room for the longest column, a tail of 58 bytes, and for the cursor's slack.
+constexpr std::size_t kColumnCapacity = 64 + TextCursor::kSlack;
 
 void WriteDate(TextCursor& text, std::uint16_t word)
 {
@@ -67,7 +68,7 @@ void WriteTime(TextCursor& text, std::uint16_t word)
 
 CString PlainRow(const RowView& row)
 {
-    char column[RowView::kRowSize];
+    char column[kColumnCapacity];
     TextCursor text(column);
     text.Printable(row.Data(), row.Size());
     return CString(column, text.Length());
@@ -152,7 +153,7 @@ CString FormatDirEntryTail(RowView row)
 
 CString FormatFatDate(std::uint16_t word)
 {
-    char column[16];
+    char column[kColumnCapacity];
     TextCursor text(column);
     WriteDate(text, word);
     return CString(column, text.Length());
@@ -160,7 +161,7 @@ CString FormatFatDate(std::uint16_t word)
 
 CString FormatFatTime(std::uint16_t word)
 {
-    char column[16];
+    char column[kColumnCapacity];
     TextCursor text(column);
     WriteTime(text, word);
     return CString(column, text.Length());

@@ -5,8 +5,9 @@
 
 namespace {
 
-// Room for the longest column: eleven FAT12 entries of 4 and their spaces.
-constexpr std::size_t kColumnCapacity = 64;
+// Room for the longest column, eleven FAT12 entries of 4 and their spaces,
+// and for the cursor's slack.
+constexpr std::size_t kColumnCapacity = 64 + TextCursor::kSlack;
 
 constexpr int kFat12Width = 4;
 constexpr int kFat16Width = 5;

@@ -1,5 +1,6 @@
 #include "PageText.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -24,13 +25,18 @@ void WriteRowStart(TextCursor& text, std::uint64_t rowAddress, const RowView& ro
     text.Address(rowAddress);
     const std::uint8_t* bytes = row.Data();
     const std::size_t size = row.Size();
-    for (std::size_t i = 0; i < RowView::kRowSize; ++i) {
-        if (i % kGroupSize == 0)
-            text.Char(' ');
-        if (i < size)
-            text.HexByte(bytes[i]);
-        else
-            text.Repeat(' ', 2);
+    if (size == RowView::kRowSize) {
+        for (std::size_t group = 0; group < RowView::kRowSize; group += kGroupSize)
+            text.HexGroup(bytes + group);
+    } else {
+        for (std::size_t i = 0; i < RowView::kRowSize; ++i) {
+            if (i % kGroupSize == 0)
+                text.Char(' ');
+            if (i < size)
+                text.HexByte(bytes[i]);
+            else
+                text.Repeat(' ', 2);
+        }
     }
     text.Char(' ');
 }
@@ -51,9 +57,11 @@ CString MakePrintable(const std::uint8_t* bytes, int count)
 {
     if (bytes == nullptr || count <= 0)
         return {};
-    std::string text(static_cast<std::size_t>(count), '\0');
+    const auto size = static_cast<std::size_t>(count);
+    std::string text(size + TextCursor::kSlack, '\0');
     TextCursor cursor(text.data());
-    cursor.Printable(bytes, text.size());
+    cursor.Printable(bytes, size);
+    text.resize(size);
     return CString(std::move(text));
 }
 
@@ -65,30 +73,38 @@ CString FormatPageText(std::int64_t sectorAddress, const std::uint8_t* sector, s
     const std::size_t rows = (bytesPerSector + RowView::kRowSize - 1) / RowView::kRowSize;
     const bool plain = interpretation == RowInterpretation::Plain;
     const std::size_t columnReserve = plain ? RowView::kRowSize : kTypicalColumnLength;
-    std::string page;
-    page.reserve(rows * (kMaxRowStart + columnReserve + kLineBreakLength));
+
+    // One buffer for the whole page, written in place; only a producer's
+    // column longer than foreseen makes it grow.
+    std::string page(rows * (kMaxRowStart + columnReserve + kLineBreakLength) + TextCursor::kSlack, '\0');
+    std::size_t used = 0;
+    const auto reserve = [&page, &used](std::size_t more) {
+        if (used + more + TextCursor::kSlack > page.size())
+            page.resize(std::max(2 * page.size(), used + more + TextCursor::kSlack));
+    };
 
     // Addresses are added without sign: an address near the top of the range
     // wraps as the 64-bit sum does instead of overflowing.
     const auto base = static_cast<std::uint64_t>(sectorAddress);
-    char rowText[kMaxRowStart + RowView::kRowSize + kLineBreakLength];
     for (std::size_t offset = 0; offset < bytesPerSector; offset += RowView::kRowSize) {
         const RowView row(sector, bytesPerSector, offset);
         const bool notLastRow = offset + RowView::kRowSize < bytesPerSector;
-        TextCursor text(rowText);
+        reserve(kMaxRowStart + RowView::kRowSize + kLineBreakLength);
+        TextCursor text(page.data() + used);
         WriteRowStart(text, base + offset, row);
         if (plain) {
             text.Printable(row.Data(), row.Size());
-            if (notLastRow)
-                text.Chars("\r\n", kLineBreakLength);
-            page.append(rowText, text.Length());
-            continue;
+        } else {
+            const CString column = ProduceColumn(base + offset, row, notLastRow, interpretation, producers);
+            used += text.Length();
+            reserve(column.Size() + kLineBreakLength);
+            text = TextCursor(page.data() + used);
+            text.Chars(column.GetString(), column.Size());
         }
-        page.append(rowText, text.Length());
-        const CString column = ProduceColumn(base + offset, row, notLastRow, interpretation, producers);
-        page.append(column.GetString(), column.Size());
         if (notLastRow)
-            page.append("\r\n", kLineBreakLength);
+            text.Chars("\r\n", kLineBreakLength);
+        used += text.Length();
     }
+    page.resize(used);
     return CString(std::move(page));
 }

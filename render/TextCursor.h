@@ -8,11 +8,18 @@
 #include <cstring>
 
 // Writes the pieces of the dump's texts into a buffer the caller has sized,
-// from tables: the page is built hundreds of thousands of times a second, and
-// a printf per field costs some fifty times what a table lookup does.
-// Internal to the renderers.
+// from tables: a page is built in well under a microsecond, where a printf
+// per field would cost some fifty times a table lookup. Internal to the
+// renderers.
+//
+// Numbers and printable runs are stored in fixed-size blocks, which the
+// compiler turns into a few wide moves instead of calls to memcpy: a write
+// may therefore touch up to kSlack bytes beyond the text it adds. Every
+// buffer handed to a cursor has kSlack bytes to spare after its longest text.
 class TextCursor {
 public:
+    static constexpr std::size_t kSlack = 16;
+
     explicit TextCursor(char* out) : m_begin(out), m_out(out) {}
 
     std::size_t Length() const { return static_cast<std::size_t>(m_out - m_begin); }
@@ -23,10 +30,11 @@ public:
         std::memcpy(m_out, text, count);
         m_out += count;
     }
+    // Up to kSlack copies of `c`.
     void Repeat(char c, std::size_t count)
     {
-        std::memset(m_out, c, count);
-        m_out += count;
+        std::memset(m_out, c, kSlack);
+        m_out += std::min(count, kSlack);
     }
 
     // "%02x" of a byte.
@@ -40,36 +48,80 @@ public:
     void Address(std::uint64_t value)
     {
         const int digits = std::max(8, static_cast<int>(std::bit_width(value) + 3) / 4);
-        for (int i = digits - 1; i >= 0; --i) {
-            m_out[i] = kHexDigits[value & 0xF];
-            value >>= 4;
+        char* end = m_out + digits;
+        for (int pairs = digits / 2; pairs > 0; --pairs) {
+            end -= 2;
+            std::memcpy(end, &kHexPairs[(value & 0xFF) * 2], 2);
+            value >>= 8;
         }
+        if (digits % 2 != 0)
+            end[-1] = kHexDigits[value & 0xF];
         m_out += digits;
     }
 
-    // "%<width>u" and "%<width>x": right-aligned in at least `width` characters.
-    void DecimalRight(std::uint32_t value, int width) { NumberRight(value, width, 10); }
-    void HexRight(std::uint32_t value, int width) { NumberRight(value, width, 16); }
+    // " %02x%02x%02x%02x": a space and a group of four bytes, in one store.
+    void HexGroup(const std::uint8_t* bytes)
+    {
+        char group[9];
+        group[0] = ' ';
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(group + 1 + 2 * i, &kHexPairs[bytes[i] * 2u], 2);
+        std::memcpy(m_out, group, sizeof group);
+        m_out += sizeof group;
+    }
+
+    // "%<width>u", width at most 10: right-aligned, wider when the value
+    // needs more digits.
+    void DecimalRight(std::uint32_t value, int width)
+    {
+        char* end = OpenField(DecimalDigits(value), width);
+        while (value >= 100) {
+            end -= 2;
+            std::memcpy(end, &kDecimalPairs[(value % 100) * 2], 2);
+            value /= 100;
+        }
+        if (value >= 10)
+            std::memcpy(end - 2, &kDecimalPairs[value * 2], 2);
+        else
+            end[-1] = static_cast<char>('0' + value);
+    }
+
+    // "%<width>x", width at most 10: lowercase, right-aligned.
+    void HexRight(std::uint32_t value, int width)
+    {
+        char* end = OpenField((std::bit_width(value | 1u) + 3) / 4, width);
+        do {
+            *--end = kHexDigits[value & 0xF];
+            value >>= 4;
+        } while (value != 0);
+    }
 
     // "%02d" of a value below 100.
     void TwoDigits(unsigned value)
     {
-        m_out[0] = static_cast<char>('0' + value / 10 % 10);
-        m_out[1] = static_cast<char>('0' + value % 10);
+        std::memcpy(m_out, &kDecimalPairs[value % 100 * 2], 2);
         m_out += 2;
     }
 
-    // The plain character column: control bytes become a full stop; so does a
-    // byte above 0x80 in the last place, where it would be a lead byte without
-    // its trail byte. Everything else passes through unchanged.
+    // The plain character column: control bytes become a full stop; so does
+    // a byte above 0x80 in the last place, where it would be a lead byte
+    // without its trail byte. Everything else passes through unchanged.
     void Printable(const std::uint8_t* bytes, std::size_t count)
     {
         if (count == 0)
             return;
-        for (std::size_t i = 0; i + 1 < count; ++i)
-            m_out[i] = kPrintable[bytes[i]];
-        const std::uint8_t last = bytes[count - 1];
-        m_out[count - 1] = last > 0x80 ? '.' : kPrintable[last];
+        std::size_t done = 0;
+        for (; count - done >= kSlack; done += kSlack)
+            for (std::size_t i = 0; i < kSlack; ++i)
+                m_out[done + i] = kPrintable[bytes[done + i]];
+        if (done < count) {
+            char block[kSlack];
+            for (std::size_t i = 0; i < kSlack; ++i)
+                block[i] = kPrintable[done + i < count ? bytes[done + i] : 0];
+            std::memcpy(m_out + done, block, kSlack);
+        }
+        if (bytes[count - 1] > 0x80)
+            m_out[count - 1] = '.';
         m_out += count;
     }
 
@@ -85,6 +137,15 @@ private:
         return pairs;
     }();
 
+    static constexpr std::array<char, 200> kDecimalPairs = [] {
+        std::array<char, 200> pairs{};
+        for (std::size_t i = 0; i < 100; ++i) {
+            pairs[i * 2] = static_cast<char>('0' + i / 10);
+            pairs[i * 2 + 1] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+
     static constexpr std::array<char, 256> kPrintable = [] {
         std::array<char, 256> table{};
         for (std::size_t i = 0; i < 256; ++i)
@@ -92,18 +153,21 @@ private:
         return table;
     }();
 
-    void NumberRight(std::uint32_t value, int width, std::uint32_t base)
+    static constexpr int DecimalDigits(std::uint32_t value)
     {
-        char digits[10];
-        int count = 0;
-        do {
-            digits[count++] = kHexDigits[value % base];
-            value /= base;
-        } while (value != 0);
-        for (int pad = width - count; pad > 0; --pad)
-            *m_out++ = ' ';
-        while (count > 0)
-            *m_out++ = digits[--count];
+        int digits = 1;
+        for (std::uint32_t limit = 10; digits < 10 && value >= limit; limit *= 10)
+            ++digits;
+        return digits;
+    }
+
+    // Blanks a field of max(digits, width) characters, moves past it and
+    // returns its end, where the digits are written from the right.
+    char* OpenField(int digits, int width)
+    {
+        std::memset(m_out, ' ', kSlack);
+        m_out += std::max(digits, width);
+        return m_out;
     }
 
     char* m_begin;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Times render-throughput (plain pages of every 512-byte sector) against
+# `xxd -g4` on the same 256 MiB file, in one run, both writing to /dev/null.
+# Prints the median wall time of each over RUNS runs and their ratio; the
+# renderer should need at most one eighth of xxd's time.
+#
+#   bench/render-vs-xxd.sh [path/to/render-throughput] [FILE]
+#
+# Without FILE a 256 MiB file of random bytes is made and removed again.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+renderer=${1:-$root/build/bench/bench/render-throughput}
+file=${2:-}
+runs=${RUNS:-3}
+
+[ -x "$renderer" ] || { echo "no renderer at $renderer (build with -DMORVANE_BENCH=ON)" >&2; exit 2; }
+command -v xxd >/dev/null || { echo "xxd is not installed" >&2; exit 2; }
+
+if [ -z "$file" ]; then
+  file=$(mktemp "${TMPDIR:-/tmp}/render-vs-xxd.XXXXXX")
+  trap 'rm -f "$file"' EXIT
+  head -c $((256 * 1024 * 1024)) /dev/urandom >"$file"
+fi
+
+# Wall time of one run of the command, in seconds.
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }' 
+}
+
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+render_times=()
+xxd_times=()
+# Interleaved, so that both see the same moments of a shared machine.
+for ((i = 0; i < runs; ++i)); do
+  render_times+=("$(seconds "$renderer" "$file")")
+  xxd_times+=("$(seconds xxd -g4 "$file")")
+done
+
+render_median=$(printf '%s\n' "${render_times[@]}" | median)
+xxd_median=$(printf '%s\n' "${xxd_times[@]}" | median)
+ratio=$(awk -v a="$render_median" -v b="$xxd_median" 'BEGIN { printf "%.6f", a / b }')
+printf 'file             %s (%s bytes)\n' "$file" "$(stat -c %s "$file")"
+printf 'render-throughput median %.3f s  (runs: %s)\n' "$render_median" "${render_times[*]}"
+printf 'xxd -g4          median %.3f s  (runs: %s)\n' "$xxd_median" "${xxd_times[*]}"
+printf 'ratio            %.4f (1/%.1f of xxd; target at most 1/8)\n' "$ratio" "$(awk -v r="$ratio" 'BEGIN { printf "%.6f", 1 / r }')"

@@ -9,7 +9,7 @@
 # Without FILE a 256 MiB file of random bytes is made and removed again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-renderer=${1:-$root/build/bench/bench/render-throughput}
+renderer=${1:-$root/build/test/bench/render-throughput}  # where scripts/test builds it
 file=${2:-}
 runs=${RUNS:-3}
 

@@ -35,18 +35,21 @@ check grep -q ">$program</annotate>" "$prefix/share/polkit-1/actions/org.morvane
 check grep -qx "program='$program'" "$prefix/bin/morvane"
 
 # The launcher: root starts the program at once, anyone else goes through
-# pkexec. A fake pkexec and a fake id show which way it took.
+# pkexec, with our policy when polkit knows it and with the display handed
+# over when it does not. Fakes of pkexec, pkaction, id and the program show
+# which way it took.
 fake=$(mktemp -d)
-cat >"$fake/pkexec" <<'FAKE'
-#!/bin/sh
-echo "pkexec $*"
-FAKE
-cat >"$fake/id" <<'FAKE'
-#!/bin/sh
-echo "${FAKE_UID:-0}"
-FAKE
-chmod +x "$fake/pkexec" "$fake/id"
-check test "$(FAKE_UID=1000 PATH="$fake:$PATH" sh "$prefix/bin/morvane")" = "pkexec $program"
+printf '#!/bin/sh\necho "pkexec $*"\n' >"$fake/pkexec"
+printf '#!/bin/sh\n[ -n "$FAKE_POLICY" ]\n' >"$fake/pkaction"
+printf '#!/bin/sh\necho "${FAKE_UID:-0}"\n' >"$fake/id"
+printf '#!/bin/sh\necho started\n' >"$fake/program"
+chmod +x "$fake"/*
+launcher=$fake/launcher
+sed "s|^program=.*|program='$fake/program'|" "$prefix/bin/morvane" >"$launcher"
+check test "$(FAKE_UID=0 PATH="$fake:$PATH" sh "$launcher")" = "started"
+check test "$(FAKE_UID=1000 FAKE_POLICY=1 PATH="$fake:$PATH" sh "$launcher")" = "pkexec $fake/program"
+check test "$(FAKE_UID=1000 DISPLAY=:5 XAUTHORITY=/x/auth PATH="$fake:$PATH" sh "$launcher")" = \
+  "pkexec env DISPLAY=:5 XAUTHORITY=/x/auth $fake/program"
 rm -rf "$fake"
 
 if [ "$failures" -ne 0 ]; then

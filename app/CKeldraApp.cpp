@@ -19,6 +19,16 @@ BOOL CKeldraApp::InitInstance()
     return FALSE;
 }
 
+const CMessageMap* CKeldraApp::GetMessageMap() const
+{
+    using Map = CMessageMapOf<CKeldraApp>;
+    static const Map::Entry entries[] = {
+        Map::OnCommand(static_cast<WORD>(ID_HELP), &CKeldraApp::OnHelp),
+    };
+    static const Map map(nullptr, entries);
+    return &map;
+}
+
 BOOL CKeldraApp::ProcessMessageFilter(int code, MSG* msg)
 {
     if (m_pMainWnd != nullptr && msg->message == WM_KEYDOWN && m_accelTable != nullptr) {

@@ -11,6 +11,9 @@ public:
     BOOL InitInstance() override;
     BOOL ProcessMessageFilter(int code, MSG* msg) override;
 
+protected:
+    const CMessageMap* GetMessageMap() const override;
+
 private:
     HACCEL m_accelTable = nullptr;
 };

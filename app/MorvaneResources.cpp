@@ -55,7 +55,7 @@ constexpr DialogItemTemplate kMainItems[] = {
 constexpr DialogItemTemplate kAboutItems[] = {
     {kStaticClass, -1, "128", kChild | SS_ICON, 0, 11, 17, 20, 20},
     {kStaticClass, -1, "Morvane Version 1.2", kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, 40, 10, 119, 8},
-    {kStaticClass, -1, "Copyright (C) 2026 Morvane developers", kChild | SS_LEFT | WS_GROUP, 0, 40, 25, 119, 8},
+    {kStaticClass, -1, "Copyright (C) 2026 The Morvane authors", kChild | SS_LEFT | WS_GROUP, 0, 40, 25, 119, 8},
     {kButtonClass, IDOK, "OK", kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 0, 178, 7, 50, 16},
 };
 

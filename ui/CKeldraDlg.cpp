@@ -65,6 +65,9 @@ const CMessageMap* CKeldraDlg::GetMessageMap() const
 {
     using Map = CMessageMapOf<CKeldraDlg>;
     static const Map::Entry entries[] = {
+        Map::OnSysCommand(&CKeldraDlg::OnSysCommand),
+        Map::OnPaint(&CKeldraDlg::OnPaint),
+        Map::OnQueryDragIcon(&CKeldraDlg::OnQueryDragIcon),
         Map::OnCommand(IDOK, &CKeldraDlg::OnBnClickedOk),
         Map::OnCommand(IDCANCEL, &CKeldraDlg::OnBnClickedCancel),
         Map::OnCommand(IDC_BPB, &CKeldraDlg::OnBnClickedBpb),
@@ -76,6 +79,7 @@ const CMessageMap* CKeldraDlg::GetMessageMap() const
         Map::OnCommand(IDC_GO_TO_CLUSTER, &CKeldraDlg::GoToCluster),
         Map::OnCommand(IDC_SHOW_FAT, &CKeldraDlg::OnBnClickedShowFat),
         Map::OnNotify(CBN_SELENDOK, IDC_DRIVE, &CKeldraDlg::OnCbnSelendokDrive),
+        Map::OnHelpInfo(&CKeldraDlg::OnHelpInfo),
         Map::OnCommand(ID_PAGE_UP, &CKeldraDlg::OnPageUp),
         Map::OnCommand(ID_PAGE_DOWN, &CKeldraDlg::OnPageDown),
     };

@@ -60,6 +60,10 @@ protected:
     HICON m_icon = nullptr;
 
 private:
+    void OnSysCommand(UINT id, LPARAM param);
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    BOOL OnHelpInfo(HELPINFO* info);
     void OnBnClickedOk();
     void OnBnClickedCancel();
     void OnBnClickedBpb();

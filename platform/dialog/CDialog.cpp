@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "CDataExchange.h"
+#include "CWinApp.h"
 #include "CFont.h"
 #include "DialogBuilder.h"
 #include "DialogManager.h"
@@ -67,7 +68,12 @@ bool CDialog::CreateWindowFromTemplate(CWnd* parent)
 
 int CDialog::DoModal()
 {
-    if (!CreateWindowFromTemplate(m_parent))
+    // Without a parent of its own, a modal dialog is owned by the
+    // application's main window, as the window system's modal boxes are.
+    CWnd* owner = m_parent;
+    if (CWinApp* app = AfxGetApp(); owner == nullptr && app != nullptr && app->m_pMainWnd != this)
+        owner = app->m_pMainWnd;
+    if (!CreateWindowFromTemplate(owner))
         return -1;
     if (!m_runtime->ended) {
         QWidget* window = ToWidget(m_hWnd);
@@ -148,6 +154,18 @@ BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* resu
         return TRUE;
     }
     return CWnd::OnWndMsg(message, wParam, lParam, result);
+}
+
+BOOL CDialog::OnCmdMsg(WORD code, WORD id)
+{
+    if (CWnd::OnCmdMsg(code, id))
+        return TRUE;
+    // Only commands, never notifications or system commands.
+    constexpr WORD kFirstSystemCommand = 0xF000;
+    if (code != BN_CLICKED || id >= kFirstSystemCommand)
+        return FALSE;
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->OnCmdMsg(code, id) : FALSE;
 }
 
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

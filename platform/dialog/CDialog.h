@@ -36,6 +36,10 @@ public:
     // order.
     virtual BOOL OnInitDialog();
 
+    // A command that the dialog's tables do not take goes on to the
+    // application object, which holds the framework's standard commands.
+    BOOL OnCmdMsg(WORD code, WORD id) override;
+
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual void OnOK();

@@ -33,6 +33,8 @@ BOOL CWinApp::ProcessMessageFilter(int /*code*/, MSG* /*msg*/)
     return FALSE;
 }
 
+void CWinApp::OnHelp() {}
+
 HICON CWinApp::LoadIcon(UINT id) const
 {
     return LoadIconResource(AfxGetResourceHandle(), id);

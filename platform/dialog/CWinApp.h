@@ -1,18 +1,18 @@
 #pragma once
 
+#include "CCmdTarget.h"
 #include "WinTypes.h"
 
 class CWnd;
 
 // The application object. The program defines one global instance; the
 // framework's entry point starts the toolkit and calls InitInstance, and the
-// program ends when it returns false.
-class CWinApp {
+// program ends when it returns false. It also takes the commands that no
+// window took (the main dialog passes them on).
+class CWinApp : public CCmdTarget {
 public:
     CWinApp();
-    virtual ~CWinApp();
-    CWinApp(const CWinApp&) = delete;
-    CWinApp& operator=(const CWinApp&) = delete;
+    ~CWinApp() override;
 
     virtual BOOL InitInstance();
     // Sees every keyboard message of the application's dialogs, message
@@ -20,6 +20,10 @@ public:
     virtual BOOL ProcessMessageFilter(int code, MSG* msg);
 
     HICON LoadIcon(UINT id) const;
+
+    // The framework's standard help (ID_HELP): the framework's own help file.
+    // Linux builds carry none, so it shows nothing.
+    void OnHelp();
 
     // The main window while it exists; cleared when its window is destroyed.
     CWnd* m_pMainWnd = nullptr;

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "CDC.h"
 #include "CFont.h"
 #include "CMenu.h"
 #include "CWinApp.h"
@@ -99,6 +100,18 @@ void CWnd::GetWindowText(CString& text) const
 BOOL CWnd::IsIconic() const
 {
     return m_hWnd != nullptr && ToWidget(m_hWnd)->isMinimized() ? TRUE : FALSE;
+}
+
+void CWnd::GetClientRect(RECT* rect) const
+{
+    if (rect == nullptr)
+        return;
+    *rect = {};
+    if (m_hWnd != nullptr) {
+        const QWidget* widget = ToWidget(m_hWnd);
+        rect->right = widget->width();
+        rect->bottom = widget->height();
+    }
 }
 
 BOOL CWnd::IsWindowVisible() const
@@ -264,19 +277,26 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    if (message != WM_COMMAND)
+    if (message != WM_COMMAND) {
+        for (const CMessageMap* map = GetMessageMap(); map != nullptr; map = map->GetBase()) {
+            if (map->DispatchWindowMessage(*this, message, wParam, lParam, result))
+                return TRUE;
+        }
         return FALSE;
+    }
     // Menu items and accelerators carry no control; both arrive as commands.
     const WORD code = lParam == 0 ? BN_CLICKED : HIWORD(wParam);
     const WORD id = LOWORD(wParam);
-    for (const CMessageMap* map = GetMessageMap(); map != nullptr; map = map->GetBase()) {
-        if (map->DispatchCommand(*this, code, id)) {
-            if (result != nullptr)
-                *result = 0;
-            return TRUE;
-        }
-    }
-    return FALSE;
+    if (!OnCmdMsg(code, id))
+        return FALSE;
+    if (result != nullptr)
+        *result = 0;
+    return TRUE;
+}
+
+void CWnd::OnPaint()
+{
+    Default();
 }
 
 LRESULT CWnd::Default()
@@ -284,7 +304,7 @@ LRESULT CWnd::Default()
     return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam);
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM /*lParam*/)
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_hWnd == nullptr)
         return 0;
@@ -300,6 +320,22 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM /*lParam*/)
     case WM_CLOSE:
         DestroyWindow();
         return 0;
+    case WM_ICONERASEBKGND:
+        EraseWindowBackground(reinterpret_cast<HDC>(wParam), m_hWnd);
+        return 1;
+    case WM_HELP: {
+        // A help request that no window took: a control's goes to its
+        // dialog; a window's becomes the standard help command of the main
+        // window, which the application object handles.
+        if (!widget->isWindow()) {
+            CWnd* parent = GetParent();
+            return parent != nullptr ? parent->SendMessage(WM_HELP, wParam, lParam) : 0;
+        }
+        CWinApp* app = AfxGetApp();
+        if (app != nullptr && app->m_pMainWnd != nullptr && app->m_pMainWnd->GetSafeHwnd() != nullptr)
+            app->m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_HELP), BN_CLICKED), 0);
+        return TRUE;
+    }
     default:
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "CCmdTarget.h"
 #include "CMessageMap.h"
 #include "WinTypes.h"
 #include "platform/CString.h"
@@ -12,7 +13,7 @@ class CMenu;
 // A window: a dialog or one of its controls. The object is attached to its
 // window (m_hWnd) from creation or from the first data exchange on, and the
 // framework detaches it when the window is destroyed.
-class CWnd {
+class CWnd : public CCmdTarget {
 public:
     CWnd();
     virtual ~CWnd();
@@ -34,6 +35,8 @@ public:
     void SetWindowText(const char* text);
     void GetWindowText(CString& text) const;
     BOOL IsIconic() const;
+    // The client area in pixels; left and top are 0.
+    void GetClientRect(RECT* rect) const;
     BOOL IsWindowVisible() const;
 
     CMenu* GetSystemMenu(BOOL revert);
@@ -65,10 +68,12 @@ protected:
     // The window procedure: the message map first, then default processing.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-    virtual const CMessageMap* GetMessageMap() const { return nullptr; }
+    const CMessageMap* GetMessageMap() const override { return nullptr; }
     // Default processing of the message being handled.
     LRESULT Default();
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The default painting; the toolkit has already drawn the background.
+    void OnPaint();
 
 private:
     friend LRESULT SendWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -51,3 +51,11 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     ShowSystemMenu(event->globalPos());
 }
+
+void DialogWindow::paintEvent(QPaintEvent* /*event*/)
+{
+    const bool wasPainting = m_painting;
+    m_painting = true;
+    SendWindowMessage(ToHandle(this), WM_PAINT, 0, 0);
+    m_painting = wasPainting;
+}

@@ -27,6 +27,11 @@ struct HICON__;
 using HICON = HICON__*;
 struct HACCEL__;
 using HACCEL = HACCEL__*;
+// The cursor shown while a minimised window is dragged is an icon.
+using HCURSOR = HICON;
+// A device context: where a window draws while it paints.
+struct HDC__;
+using HDC = HDC__*;
 
 constexpr WORD LOWORD(WPARAM value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(WPARAM value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
@@ -52,8 +57,21 @@ struct MSG {
     LPARAM lParam = 0;
 };
 
+// What WM_HELP carries: where the help request came from.
+struct HELPINFO {
+    UINT cbSize = sizeof(HELPINFO);
+    int iContextType = 0;
+    int iCtrlId = 0;
+    HWND hItemHandle = nullptr;
+    DWORD dwContextId = 0;
+    POINT MousePos;
+};
+
 // Messages.
+inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
+inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
@@ -82,6 +100,12 @@ inline constexpr UINT SC_CLOSE = 0xF060;
 // Dialog results and command ids.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+// The framework's standard help command.
+inline constexpr UINT ID_HELP = 0xE146;
+
+// System metrics.
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
 
 // Window styles.
 inline constexpr DWORD WS_POPUP = 0x80000000;

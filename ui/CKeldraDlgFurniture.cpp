@@ -1,0 +1,69 @@
+// What surrounds the dump: the About box from the system menu, the icon of
+// the minimised window, and the help page on F1.
+#include "CAboutDlg.h"
+#include "CKeldraDlg.h"
+#include "ResourceIds.h"
+#include "platform/ShellOpen.h"
+#include "platform/dialog/CPaintDC.h"
+#include "platform/dialog/ResourceModule.h"
+#include "platform/dialog/SystemMetrics.h"
+
+namespace {
+constexpr const char* kHelpFileName = "Morvane.html";
+// Only bits 4 to 15 name a system command; the system uses the low four.
+constexpr UINT kSystemCommandMask = 0xFFF0;
+}  // namespace
+
+void CKeldraDlg::OnSysCommand(UINT id, LPARAM /*param*/)
+{
+    if ((id & kSystemCommandMask) == IDM_ABOUTBOX) {
+        CAboutDlg about;
+        about.DoModal();
+    } else {
+        Default();
+    }
+}
+
+void CKeldraDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int iconWidth = GetSystemMetrics(SM_CXICON);
+    const int iconHeight = GetSystemMetrics(SM_CYICON);
+    RECT client;
+    GetClientRect(&client);
+    // Signed, truncating toward zero: a client area smaller than the icon
+    // puts it at a negative position.
+    const int x = (client.right - client.left - iconWidth + 1) / 2;
+    const int y = (client.bottom - client.top - iconHeight + 1) / 2;
+    dc.DrawIcon(x, y, m_icon);
+}
+
+HCURSOR CKeldraDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_icon);
+}
+
+BOOL CKeldraDlg::OnHelpInfo(HELPINFO* /*info*/)
+{
+    // The page lies beside the executable, whatever the length of its path.
+    const CString directory = ExecutableDirectory();
+    int result = kShellOpenFileNotFound;
+    if (!directory.IsEmpty()) {
+        CString path = directory;
+        path += "/";
+        path += kHelpFileName;
+        result = ShellOpenFile(path);
+    }
+    if (result <= 32) {
+        const char* text = result == kShellOpenFileNotFound
+                               ? "ヘルプファイルが見つかりません。\nインストーラで Morvane を修復することをお勧めします。"
+                               : "ヘルプファイルが開けません。";
+        MessageBox(ResourceText(text), nullptr, MB_OK | MB_ICONERROR);
+    }
+    return TRUE;
+}

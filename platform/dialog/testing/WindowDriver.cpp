@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -293,6 +294,86 @@ bool SaveWindowPicture(const CWnd& dialog, const std::string& path)
 bool IsMinimized(const CWnd& dialog)
 {
     return WidgetOf(dialog)->window()->isMinimized();
+}
+
+struct ModalWatcher::State {
+    QTimer timer;
+    bool ran = false;
+};
+
+ModalWatcher::ModalWatcher(const CWnd& current, std::function<void(CWnd& dialog)> script)
+    : m_state(std::make_shared<State>())
+{
+    QWidget* currentWindow = WidgetOf(current)->window();
+    std::weak_ptr<State> weak = m_state;
+    m_state->timer.setInterval(10);
+    QObject::connect(&m_state->timer, &QTimer::timeout, [weak, currentWindow, script = std::move(script)] {
+        auto state = weak.lock();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!state || modal == nullptr || modal == currentWindow || !modal->isVisible() ||
+            !modal->property("morvaneDialog").toBool())
+            return;
+        state->timer.stop();
+        state->ran = true;
+        script(*WindowObject(modal));
+    });
+    m_state->timer.start();
+}
+
+ModalWatcher::~ModalWatcher() = default;
+
+bool ModalWatcher::Ran() const
+{
+    return m_state->ran;
+}
+
+void CloseWindow(CWnd& dialog)
+{
+    WidgetOf(dialog)->window()->close();
+    ProcessEvents();
+}
+
+void SetClientSize(CWnd& dialog, int width, int height)
+{
+    WidgetOf(dialog)->setFixedSize(width, height);
+    ProcessEvents();
+}
+
+std::uint32_t PaintAndReadPixel(CWnd& dialog, int x, int y)
+{
+    const QPixmap picture = WidgetOf(dialog)->grab();
+    const QImage image = picture.toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const QPoint point(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+    return image.valid(point) ? image.pixel(point) : 0;
+}
+
+DevicePixels DevicePixelsOf(CWnd& dialog)
+{
+    const QPixmap picture = WidgetOf(dialog)->grab();
+    return {picture.width(), picture.height(), WidgetOf(dialog)->devicePixelRatioF()};
+}
+
+std::vector<std::string> ControlTexts(const CWnd& dialog)
+{
+    std::vector<std::string> texts;
+    for (QWidget* child : WidgetOf(dialog)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* label = qobject_cast<const QLabel*>(child);
+        if (label != nullptr && !label->pixmap().isNull()) {
+            const QSize size = label->pixmap().deviceIndependentSize().toSize();
+            texts.push_back("<icon " + std::to_string(size.width()) + " x " + std::to_string(size.height()) + ">");
+        } else {
+            texts.push_back(GetWidgetText(child).toStdString());
+        }
+    }
+    return texts;
+}
+
+bool IsOwnedBy(const CWnd& window, const CWnd& owner)
+{
+    const QWidget* widget = WidgetOf(window);
+    return widget->isWindow() && widget->parentWidget() != nullptr &&
+           widget->parentWidget()->window() == WidgetOf(owner)->window();
 }
 
 }  // namespace windowdriver

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,5 +75,40 @@ std::string ClipboardText();
 bool SaveWindowPicture(const CWnd& dialog, const std::string& path);
 // Whether the window shows minimised.
 bool IsMinimized(const CWnd& dialog);
+
+// Runs `script` once on the next modal dialog other than `current` that
+// comes up while the watcher lives, as soon as it shows.
+class ModalWatcher {
+public:
+    ModalWatcher(const CWnd& current, std::function<void(CWnd& dialog)> script);
+    ~ModalWatcher();
+    ModalWatcher(const ModalWatcher&) = delete;
+    ModalWatcher& operator=(const ModalWatcher&) = delete;
+    bool Ran() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+// The window's close box, as the window manager closes a window.
+void CloseWindow(CWnd& dialog);
+// Gives the window a client area of this many pixels, beyond its fixed size.
+void SetClientSize(CWnd& dialog, int width, int height);
+// Paints the window now into a picture, as the toolkit paints it, and
+// returns the picture's pixel (ARGB) at client point x, y; 0 outside.
+std::uint32_t PaintAndReadPixel(CWnd& dialog, int x, int y);
+// The size of the window's picture in device pixels and its pixel ratio.
+struct DevicePixels {
+    int width = 0;
+    int height = 0;
+    double ratio = 0;
+};
+DevicePixels DevicePixelsOf(CWnd& dialog);
+// The dialog's controls in template order: the text of each, or
+// "<icon W x H>" for one that shows a picture.
+std::vector<std::string> ControlTexts(const CWnd& dialog);
+// True when `window` is a top-level window owned by `owner`'s window.
+bool IsOwnedBy(const CWnd& window, const CWnd& owner);
 
 }  // namespace windowdriver

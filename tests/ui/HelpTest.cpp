@@ -1,0 +1,269 @@
+// F1: the help page beside the executable opened with the user's viewer, the
+// two messages when it cannot be, and F1 in the About box, which is not the
+// main dialog's help.
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "CTestDeviceLayer.h"
+#include "ImageTools.h"
+#include "ProgramRun.h"
+#include "app/CKeldraApp.h"
+#include "app/MorvaneResources.h"
+#include "platform/ShellOpen.h"
+#include "platform/dialog/CMessageBoxRecorder.h"
+#include "platform/dialog/CWinApp.h"
+#include "platform/dialog/CWnd.h"
+#include "platform/dialog/ResourceModule.h"
+#include "platform/dialog/testing/WindowDriver.h"
+#include "ui/ResourceIds.h"
+
+namespace wd = windowdriver;
+
+namespace {
+
+constexpr const char* kNotFound = "ヘルプファイルが見つかりません。\nインストーラで Morvane を修復することをお勧めします。";
+constexpr const char* kCannotOpen = "ヘルプファイルが開けません。";
+
+// Sets an environment variable for the span of a test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// The help page is looked for beside the running executable: this test
+// program. A fake xdg-open first on PATH stands for the desktop's viewer and
+// notes how it was started.
+class Help : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::chmod(m_dir.Path().c_str(), 0755);
+        m_record = m_dir.File("record.txt");
+        std::ofstream(m_record).close();
+        ::chmod(m_record.c_str(), 0666);
+        m_helpPath = std::string(ExecutableDirectory().View()) + "/Morvane.html";
+        std::remove(m_helpPath.c_str());
+        InstallViewer(RecordingViewer());
+    }
+    void TearDown() override { std::remove(m_helpPath.c_str()); }
+
+    void WriteHelpPage() const
+    {
+        std::ofstream(m_helpPath) << "<!DOCTYPE html><title>Morvane</title>\n";
+        ::chmod(m_helpPath.c_str(), 0644);
+    }
+
+    void InstallViewer(const std::string& body)
+    {
+        const std::string bin = m_dir.File("bin");
+        ::mkdir(bin.c_str(), 0755);
+        const std::string viewer = bin + "/xdg-open";
+        std::ofstream(viewer) << "#!/bin/sh\n" << body << "\n";
+        ::chmod(viewer.c_str(), 0755);
+        m_path.reset();
+        m_path.emplace("PATH", bin + ":/usr/bin:/bin");
+    }
+
+    std::string RecordingViewer() const
+    {
+        return "printf '%s|%s|%s\\n' \"$#\" \"$1\" \"$(id -u)\" >> '" + m_record + "'";
+    }
+
+    std::string Record() const
+    {
+        std::ifstream in(m_record);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The message boxes shown, as "text" when each is the help handler's
+    // (owned by the main dialog, the application's name as caption, OK and
+    // the error icon), else as "unexpected: text".
+    static std::vector<std::string> Messages(const CMessageBoxRecorder& boxes, CWnd& main)
+    {
+        std::vector<std::string> texts;
+        for (const CMessageBoxRecorder::Record& box : boxes.GetRecords()) {
+            const bool shaped = box.owner == main.GetSafeHwnd() && box.caption == AfxGetAppName() &&
+                                box.type == (MB_OK | MB_ICONERROR);
+            texts.push_back((shaped ? "" : "unexpected: ") + wd::Utf8(box.text));
+        }
+        return texts;
+    }
+
+    CTestDeviceLayer m_devices;
+    imagetools::TempDir m_dir;
+    std::string m_record;
+    std::string m_helpPath;
+    std::optional<ScopedEnv> m_path;
+};
+
+TEST_F(Help, F1OnEveryControlReachesTheHelpOfTheMainDialog)
+{
+    // With no page beside the program, each F1 shows the not-found message.
+    CMessageBoxRecorder boxes;
+    RunProgram([&](CWnd& main) {
+        for (int id : {IDC_DRIVE, IDC_ADDRESS, IDC_CLUSTER, IDC_GO_TO_CLUSTER, IDC_BPB, IDC_FAT1, IDC_FAT2, IDC_ROOT,
+                       IDC_DATA, IDC_SHOW_FAT, IDC_SHOW_DIRECTORY, IDC_DUMP, IDOK, IDCANCEL}) {
+            boxes.Clear();
+            wd::Focus(*main.GetDlgItem(id));
+            ASSERT_TRUE(wd::HasFocus(*main.GetDlgItem(id))) << id;
+            wd::PressKey(main, VK_F1);
+            EXPECT_EQ(Messages(boxes, main), std::vector<std::string>{kNotFound}) << id;
+        }
+    });
+    EXPECT_EQ(Record(), "");
+}
+
+TEST_F(Help, OpensThePageBesideTheExecutableWithTheViewer)
+{
+    WriteHelpPage();
+    CMessageBoxRecorder boxes;
+    RunProgram([&](CWnd& main) {
+        wd::PressKey(main, VK_F1);
+        EXPECT_TRUE(boxes.GetRecords().empty());
+    });
+    // The viewer got the path as its one argument and ran as we do (not as
+    // another user: this process was not started through sudo or pkexec).
+    const bool asked = std::getenv("SUDO_UID") != nullptr || std::getenv("PKEXEC_UID") != nullptr;
+    if (::geteuid() != 0 || !asked)
+        EXPECT_EQ(Record(), "1|" + m_helpPath + "|" + std::to_string(::geteuid()) + "\n");
+    else
+        EXPECT_NE(Record().find("1|" + m_helpPath + "|"), std::string::npos);
+}
+
+TEST_F(Help, WithAdministratorRightsTheViewerRunsAsTheUserWhoAsked)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "runs only as root: the viewer can be started as another user only with administrator rights";
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    WriteHelpPage();
+    ScopedEnv asked("SUDO_UID", std::to_string(nobody->pw_uid));
+    CMessageBoxRecorder boxes;
+    RunProgram([&](CWnd& main) { wd::PressKey(main, VK_F1); });
+    EXPECT_TRUE(boxes.GetRecords().empty());
+    EXPECT_EQ(Record(), "1|" + m_helpPath + "|" + std::to_string(nobody->pw_uid) + "\n");
+}
+
+struct FailureCase {
+    const char* name;
+    bool pageExists;
+    const char* viewer;  // the fake viewer's script; null: none on PATH
+    const char* message;
+};
+
+constexpr FailureCase kFailures[] = {
+    {"PageMissing", false, "exit 0", kNotFound},
+    // xdg-open's code when no program handles the file's type.
+    {"NoProgramForTheType", true, "exit 3", kCannotOpen},
+    {"ViewerFails", true, "exit 4", kCannotOpen},
+    {"NoViewerAtAll", true, nullptr, kCannotOpen},
+};
+
+class HelpFailure : public Help, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HelpFailure, ShowsItsMessageOnceAndTheDialogGoesOn)
+{
+    const FailureCase& failure = GetParam();
+    if (failure.pageExists)
+        WriteHelpPage();
+    if (failure.viewer != nullptr)
+        InstallViewer(failure.viewer);
+    else
+        m_path.emplace("PATH", m_dir.File("nothing-here"));
+    CMessageBoxRecorder boxes;
+    RunProgram([&](CWnd& main) {
+        wd::Focus(*main.GetDlgItem(IDC_CLUSTER));
+        wd::PressKey(main, VK_F1);
+        EXPECT_EQ(Messages(boxes, main), std::vector<std::string>{failure.message});
+        EXPECT_TRUE(main.IsWindowVisible());
+        EXPECT_TRUE(wd::HasFocus(*main.GetDlgItem(IDC_CLUSTER)));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HelpFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The application object, noting the commands that reach it.
+class RecordingApp : public CKeldraApp {
+public:
+    BOOL OnCmdMsg(WORD code, WORD id) override
+    {
+        commands.push_back(id);
+        return CKeldraApp::OnCmdMsg(code, id);
+    }
+    std::vector<WORD> commands;
+};
+
+TEST_F(Help, F1InTheAboutBoxIsTheStandardHelpNotTheMainDialogs)
+{
+    // No page: had F1 reached the main dialog's help, a message would show.
+    CMessageBoxRecorder boxes;
+    AfxSetResourceHandle(&MorvaneResources());
+    RecordingApp app;
+    const auto helpCommands = [&app] { return std::count(app.commands.begin(), app.commands.end(), ID_HELP); };
+    wd::PostToLoop([&] {
+        CWnd& main = *app.m_pMainWnd;
+        wd::Activate(main);
+        bool aboutStayed = false;
+        wd::ModalWatcher watcher(main, [&](CWnd& about) {
+            wd::Activate(about);
+            wd::PressKey(about, VK_F1);
+            aboutStayed = about.IsWindowVisible();
+            wd::PressKey(about, VK_ESCAPE);
+        });
+        main.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        EXPECT_TRUE(watcher.Ran());
+        EXPECT_TRUE(aboutStayed);
+        EXPECT_TRUE(boxes.GetRecords().empty());
+        EXPECT_EQ(helpCommands(), 1);
+        // F1 back in the main dialog is its own help again.
+        wd::Activate(main);
+        wd::PressKey(main, VK_F1);
+        EXPECT_EQ(Messages(boxes, main), std::vector<std::string>{kNotFound});
+        EXPECT_EQ(helpCommands(), 1);
+        wd::PressKey(main, VK_ESCAPE);
+    });
+    app.InitInstance();
+    EXPECT_EQ(Record(), "");
+}
+
+TEST(ApplicationCommands, StandardHelpIsTheApplicationsAndNothingElse)
+{
+    CKeldraApp app;
+    EXPECT_TRUE(app.OnCmdMsg(BN_CLICKED, static_cast<WORD>(ID_HELP)));
+    EXPECT_FALSE(app.OnCmdMsg(BN_CLICKED, static_cast<WORD>(ID_PAGE_DOWN)));
+    EXPECT_FALSE(app.OnCmdMsg(BN_CLICKED, static_cast<WORD>(IDOK)));
+}
+
+}  // namespace

@@ -22,6 +22,12 @@ std::int64_t Take64(const std::uint8_t*& data)
     return value;
 }
 
+// Steps that wrap around as addresses near the ends of the 64-bit range do.
+std::int64_t Offset(std::int64_t base, std::int64_t step)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(step));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -36,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Small steps from the sector address, so that the FAT regions often
     // cover the page, and sometimes anything at all.
     const bool near = (selector & 0x40) == 0;
-    layout.fat1Start = near ? sectorAddress - (Take64(data) & 0x3FF) : Take64(data);
-    layout.fat2Start = near ? layout.fat1Start + (Take64(data) & 0x3FF) : Take64(data);
-    layout.rootStart = near ? layout.fat2Start + (Take64(data) & 0x3FF) : Take64(data);
+    layout.fat1Start = near ? Offset(sectorAddress, -(Take64(data) & 0x3FF)) : Take64(data);
+    layout.fat2Start = near ? Offset(layout.fat1Start, Take64(data) & 0x3FF) : Take64(data);
+    layout.rootStart = near ? Offset(layout.fat2Start, Take64(data) & 0x3FF) : Take64(data);
     static constexpr FatType kTypes[] = {kFatType12, kFatType16, kFatType32, 0};
     layout.fatType = kTypes[(selector >> 2) & 3];
     const bool hasDriveInfo = (selector & 0x20) == 0;

@@ -1,6 +1,7 @@
 // The About box from the system menu, and the system menu's own commands.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ constexpr EndingCase kEndings[] = {
     {"EscKey", Ending::EscKey, IDCANCEL},
     {"CloseBox", Ending::CloseBox, IDCANCEL},
 };
+
+void PrintTo(const EndingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AboutBox : public SystemMenu, public ::testing::WithParamInterface<EndingCase> {};
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -189,6 +190,11 @@ constexpr FailureCase kFailures[] = {
     {"ViewerFails", true, "exit 4", kCannotOpen},
     {"NoViewerAtAll", true, nullptr, kCannotOpen},
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class HelpFailure : public Help, public ::testing::WithParamInterface<FailureCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ constexpr CentringCase kCentring[] = {
     {33, 34, 1, 1},
     {100, 61, 34, 15},
 };
+
+void PrintTo(const CentringCase& c, std::ostream* out)
+{
+    *out << c.width << " x " << c.height << " -> " << c.x << ", " << c.y;
+}
 
 class Centring : public MinimisedIcon, public ::testing::WithParamInterface<CentringCase> {};
 

@@ -62,11 +62,7 @@ CWnd* CWnd::GetDlgItem(int id) const
 {
     if (m_hWnd == nullptr)
         return nullptr;
-    for (QWidget* child : ToWidget(m_hWnd)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (ControlId(child) == id)
-            return WindowObject(child);
-    }
-    return nullptr;
+    return WindowObject(FindControl(ToWidget(m_hWnd), id));
 }
 
 int CWnd::GetDlgCtrlID() const

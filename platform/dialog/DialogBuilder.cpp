@@ -85,8 +85,8 @@ QWidget* MakeEdit(const DialogItemTemplate& item, QWidget* parent)
         // A multi-line edit with a horizontal scroll bar never wraps.
         if ((item.style & (WS_HSCROLL | ES_AUTOHSCROLL)) != 0)
             edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit->setVerticalScrollBarPolicy((item.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        edit->setHorizontalScrollBarPolicy((item.style & WS_HSCROLL) != 0 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        edit->setVerticalScrollBarPolicy((item.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy((item.style & WS_HSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         if (!framed)
             edit->setFrameShape(QFrame::NoFrame);
         return edit;

@@ -15,15 +15,19 @@ void SetWidgetText(QWidget* widget, const QString& text)
         plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         edit->setPlainText(plain);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-        line->setText(text);
+        // Setting the text it already shows would only repaint it and lose
+        // the selection; every push of the dialog's values does that.
+        if (line->text() != text)
+            line->setText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        if (combo->isEditable())
+        if (combo->isEditable() && combo->currentText() != text)
             combo->setEditText(text);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (label->text() != text)
             label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(text);
+        if (button->text() != text)
+            button->setText(text);
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(text);
     } else if (widget->isWindow()) {

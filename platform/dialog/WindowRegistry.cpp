@@ -3,18 +3,22 @@
 #include <QObject>
 #include <QVariant>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "CWnd.h"
 
 namespace {
 
-constexpr const char* kIdProperty = "morvaneControlId";
-
 struct Registry {
     std::unordered_map<QWidget*, CWnd*> attached;
     std::unordered_map<QWidget*, std::unique_ptr<CWnd>> temporary;
+    // Control ids, and the first control of each id in each dialog: every
+    // data exchange looks its controls up by id, twenty at a time.
+    std::unordered_map<const QWidget*, int> ids;
+    std::map<std::pair<const QWidget*, int>, QWidget*> controls;
 };
 
 Registry& TheRegistry()
@@ -39,6 +43,12 @@ void WatchDestruction(QWidget* widget)
             registry.attached.erase(it);
         }
         registry.temporary.erase(widget);
+        if (auto id = registry.ids.find(widget); id != registry.ids.end()) {
+            auto control = registry.controls.find({widget->parentWidget(), id->second});
+            if (control != registry.controls.end() && control->second == widget)
+                registry.controls.erase(control);
+            registry.ids.erase(id);
+        }
     });
 }
 
@@ -83,19 +93,31 @@ CWnd* WindowObject(QWidget* widget)
 
 void SetControlId(QWidget* widget, int id)
 {
-    widget->setProperty(kIdProperty, id);
+    WatchDestruction(widget);
+    Registry& registry = TheRegistry();
+    registry.ids[widget] = id;
+    registry.controls.emplace(std::make_pair(widget->parentWidget(), id), widget);
 }
 
 int ControlId(const QWidget* widget)
 {
-    const QVariant id = widget->property(kIdProperty);
-    return id.isValid() ? id.toInt() : 0;
+    const auto& ids = TheRegistry().ids;
+    auto it = ids.find(widget);
+    return it == ids.end() ? 0 : it->second;
+}
+
+QWidget* FindControl(const QWidget* parent, int id)
+{
+    const auto& controls = TheRegistry().controls;
+    auto it = controls.find({parent, id});
+    return it == controls.end() ? nullptr : it->second;
 }
 
 QWidget* ControlOf(QWidget* widget)
 {
+    const auto& ids = TheRegistry().ids;
     for (QWidget* w = widget; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
-        if (w->property(kIdProperty).isValid())
+        if (ids.count(w) != 0)
             return w;
     }
     return widget;

@@ -20,6 +20,8 @@ CWnd* WindowObject(QWidget* widget);
 
 void SetControlId(QWidget* widget, int id);
 int ControlId(const QWidget* widget);
+// The first control with `id` among the children of `parent`, or null.
+QWidget* FindControl(const QWidget* parent, int id);
 // The control whose window holds `widget` (a combo box for its line edit),
 // or the widget itself.
 QWidget* ControlOf(QWidget* widget);

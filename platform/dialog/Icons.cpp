@@ -1,10 +1,63 @@
 #include "Icons.h"
 
+#include <QIconEngine>
+#include <QPainter>
 #include <QPixmap>
 #include <map>
 #include <memory>
 
 namespace {
+
+// Gives the icon's images from the resource's PNGs, each decoded the first
+// time something asks to draw it: a window that nobody draws at that size
+// never pays for decoding it.
+class ResourceIconEngine final : public QIconEngine {
+public:
+    explicit ResourceIconEngine(const IconResource* resource) : m_resource(resource) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override
+    {
+        const IconImage* best = nullptr;
+        for (const IconImage& image : m_resource->images) {
+            // The smallest image at least as large as asked, else the largest.
+            const bool fits = image.size >= size.width() && image.size >= size.height();
+            if (best == nullptr || (fits && (best->size < size.width() || image.size < best->size)) ||
+                (!fits && image.size > best->size && best->size < size.width()))
+                best = &image;
+        }
+        if (best == nullptr)
+            return {};
+        QPixmap& decoded = m_decoded[best->size];
+        if (decoded.isNull())
+            decoded.loadFromData(best->png.data(), static_cast<uint>(best->png.size()), "PNG");
+        if (decoded.size() == size || decoded.isNull())
+            return decoded;
+        return decoded.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override { return size; }
+
+    QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override
+    {
+        QList<QSize> sizes;
+        for (const IconImage& image : m_resource->images)
+            sizes.append(QSize(image.size, image.size));
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new ResourceIconEngine(m_resource); }
+    QString key() const override { return QStringLiteral("morvane-resource"); }
+
+private:
+    const IconResource* m_resource;
+    std::map<int, QPixmap> m_decoded;
+};
+
 struct IconObject {
     QIcon icon;
 };
@@ -14,24 +67,19 @@ std::map<const IconResource*, std::unique_ptr<IconObject>>& LoadedIcons()
     static std::map<const IconResource*, std::unique_ptr<IconObject>> icons;
     return icons;
 }
+
 }  // namespace
 
 HICON LoadIconResource(const CResourceModule* module, UINT id)
 {
     const IconResource* resource = module != nullptr ? module->FindIcon(id) : nullptr;
-    if (resource == nullptr)
+    if (resource == nullptr || resource->images.empty())
         return nullptr;
     auto& loaded = LoadedIcons();
     auto it = loaded.find(resource);
     if (it == loaded.end()) {
         auto object = std::make_unique<IconObject>();
-        for (const IconImage& image : resource->images) {
-            QPixmap pixmap;
-            if (pixmap.loadFromData(image.png.data(), static_cast<uint>(image.png.size()), "PNG"))
-                object->icon.addPixmap(pixmap);
-        }
-        if (object->icon.isNull())
-            return nullptr;
+        object->icon = QIcon(new ResourceIconEngine(resource));
         it = loaded.emplace(resource, std::move(object)).first;
     }
     return reinterpret_cast<HICON>(it->second.get());

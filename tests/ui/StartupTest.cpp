@@ -159,6 +159,7 @@ TEST_F(Startup, SystemMenuGetsTheAboutItemAndWindowItsIconAndFonts)
         EXPECT_EQ(wd::Utf8(about), "バージョン情報 Morvane(&A)...");
         EXPECT_NE(dialog.GetIcon(TRUE), nullptr);
         EXPECT_EQ(dialog.GetIcon(TRUE), dialog.GetIcon(FALSE));
+        EXPECT_EQ(wd::WindowIconWidths(dialog), (std::vector<int>{16, 32, 48, 64}));
         EXPECT_EQ(wd::Text(dialog), "Morvane");
         EXPECT_EQ(wd::FontFamily(dialog), "IPAPGothic");
         CWnd& dump = *dialog.GetDlgItem(IDC_DUMP);

@@ -291,6 +291,15 @@ bool SaveWindowPicture(const CWnd& dialog, const std::string& path)
     return WidgetOf(dialog)->window()->grab().save(QString::fromStdString(path), "PNG");
 }
 
+std::vector<int> WindowIconWidths(const CWnd& dialog)
+{
+    const QIcon icon = WidgetOf(dialog)->window()->windowIcon();
+    std::vector<int> widths;
+    for (const QSize& size : icon.availableSizes())
+        widths.push_back(icon.pixmap(size).width());
+    return widths;
+}
+
 bool IsMinimized(const CWnd& dialog)
 {
     return WidgetOf(dialog)->window()->isMinimized();

@@ -73,6 +73,9 @@ double TextWidth(const CWnd& control, const char* utf8);
 std::string ClipboardText();
 // Saves a picture of the window as a PNG file.
 bool SaveWindowPicture(const CWnd& dialog, const std::string& path);
+// The widths of the window icon's images as they are drawn, one for each
+// size the icon offers (0 for an image that does not decode).
+std::vector<int> WindowIconWidths(const CWnd& dialog);
 // Whether the window shows minimised.
 bool IsMinimized(const CWnd& dialog);
 

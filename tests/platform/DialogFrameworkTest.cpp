@@ -270,7 +270,8 @@ TEST_F(DialogFramework, TabFollowsTheTemplateOrderOverTabStops)
 
 TEST_F(DialogFramework, CloseBoxIsCancelAndModalRunReturnsIt)
 {
-    m_dialog.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    wd::CloseWindow(m_dialog);
+    EXPECT_EQ(m_dialog.m_sysCommands, (std::vector<WPARAM>{SC_CLOSE}));
     int result = 0;
     EXPECT_TRUE(m_dialog.HasEnded(&result));
     EXPECT_EQ(result, IDCANCEL);

@@ -136,6 +136,9 @@ const ClusterCase kClusters[] = {
     {"2", "124800", "Clst:2 Sect:0"},
     {"3", "125000", "Clst:3 Sect:0"},
     {"100", "155800", "Clst:100 Sect:0"},
+    // Beyond the 32-bit range the number is clamped: far beyond the disk, so
+    // the read fails and the previous label stays.
+    {"99999999999", "40000123000", "HIDE"},
     {"1", "400", "HIDE"},
     {"0", "400", "HIDE"},
     {"-5", "400", "HIDE"},

@@ -26,8 +26,7 @@ void WriteRowStart(TextCursor& text, std::uint64_t rowAddress, const RowView& ro
     const std::uint8_t* bytes = row.Data();
     const std::size_t size = row.Size();
     if (size == RowView::kRowSize) {
-        for (std::size_t group = 0; group < RowView::kRowSize; group += kGroupSize)
-            text.HexGroup(bytes + group);
+        text.HexGroups16(bytes);
     } else {
         for (std::size_t i = 0; i < RowView::kRowSize; ++i) {
             if (i % kGroupSize == 0)
@@ -92,7 +91,9 @@ CString FormatPageText(std::int64_t sectorAddress, const std::uint8_t* sector, s
         reserve(kMaxRowStart + RowView::kRowSize + kLineBreakLength);
         TextCursor text(page.data() + used);
         WriteRowStart(text, base + offset, row);
-        if (plain) {
+        if (plain && row.Size() == RowView::kRowSize) {
+            text.Printable16(row.Data());
+        } else if (plain) {
             text.Printable(row.Data(), row.Size());
         } else {
             const CString column = ProduceColumn(base + offset, row, notLastRow, interpretation, producers);

@@ -86,11 +86,11 @@ constexpr IconResource kIcons[] = {
 };
 
 constexpr VersionString kVersionStrings[] = {
-    {"CompanyName", "Morvane developers"},
+    {"CompanyName", "The Morvane authors"},
     {"FileDescription", "FAT フォーマットを意識してディスクのダンプをおこないます"},
     {"FileVersion", "1.2.0.0"},
     {"InternalName", "Morvane.EXE"},
-    {"LegalCopyright", "Copyright (C) 2026 Morvane developers"},
+    {"LegalCopyright", "Copyright (C) 2026 The Morvane authors"},
     {"OriginalFilename", "Morvane.EXE"},
     {"ProductName", "Morvane"},
     {"ProductVersion", "1.2.0.1"},

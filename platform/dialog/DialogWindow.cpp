@@ -49,6 +49,10 @@ void DialogWindow::closeEvent(QCloseEvent* event)
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Only the dialog's own background: a control that passes the click on
+    // (a static text) does not open the menu. Group boxes take no clicks.
+    if (event->reason() == QContextMenuEvent::Mouse && childAt(event->pos()) != nullptr)
+        return;
     ShowSystemMenu(event->globalPos());
 }
 

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +15,8 @@ constexpr char kUnicode[] = "UTF-16LE";
 constexpr char kDefaultCharacter = '?';
 constexpr char16_t kReplacement = 0xFFFD;
 
-// An iconv descriptor that closes itself; glibc's are not shareable between
-// threads, and these live only while a table is built.
+// An iconv descriptor that closes itself. glibc's are not shareable between
+// threads; the program converts on its one window thread only.
 class Converter {
 public:
     Converter(const char* to, const char* from) : m_handle(iconv_open(to, from)) {}
@@ -47,91 +48,123 @@ private:
     iconv_t m_handle;
 };
 
+// The tables are filled from the system's own CP932 table, a row of 256 codes
+// at a time and only when a conversion first needs that row: a start-up that
+// shows a few dozen Japanese texts asks iconv for a few thousand codes instead
+// of all 65536, which would cost milliseconds before the window shows.
+
 // Code page 932 to UTF-16. A single byte is a character, a lead byte or
 // invalid; a lead byte and a trail byte together are a character or invalid.
 // No valid sequence but the byte 0x00 maps to U+0000, which the single-byte
 // table marks apart.
-struct ToUnicodeTables {
+class ToUnicodeTables {
+public:
     static constexpr std::uint32_t kInvalid = 0xFFFFFFFF;
     static constexpr std::uint32_t kLead = 0x10000;
-    std::array<std::uint32_t, 256> single{};
-    std::array<char16_t, 65536> pair{};  // by lead << 8 | trail; 0 is invalid
+
+    ToUnicodeTables() : m_converter(kUnicode, kCodePage)
+    {
+        m_single.fill(kInvalid);
+        if (!m_converter.IsOpen()) {
+            // Without the system's table, ASCII (which the code page shares) still reads.
+            for (std::uint32_t byte = 0; byte < 0x80; ++byte)
+                m_single[byte] = byte;
+            return;
+        }
+        char out[8];
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const char one[1] = {static_cast<char>(byte)};
+            if (m_converter.Convert(one, 1, out, sizeof out) == 2)
+                m_single[byte] = static_cast<std::uint32_t>(static_cast<std::uint8_t>(out[0]) | (static_cast<std::uint8_t>(out[1]) << 8));
+            else
+                m_single[byte] = kLead;  // until its row shows whether any pair begins with it
+        }
+    }
+
+    std::uint32_t Single(std::uint8_t byte) { return m_single[byte]; }
+
+    // The character of a lead byte and a trail byte; 0 when the pair is invalid.
+    char16_t Pair(std::uint8_t lead, std::uint8_t trail)
+    {
+        if (!m_rowBuilt[lead])
+            BuildRow(lead);
+        return m_pair[lead << 8 | trail];
+    }
+
+private:
+    void BuildRow(std::uint8_t lead)
+    {
+        m_rowBuilt[lead] = true;
+        char out[8];
+        for (unsigned trail = 0; trail < 256; ++trail) {
+            const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            if (m_converter.Convert(two, 2, out, sizeof out) != 2)
+                continue;
+            const auto unit = static_cast<char16_t>(static_cast<std::uint8_t>(out[0]) | (static_cast<std::uint8_t>(out[1]) << 8));
+            if (unit != 0)
+                m_pair[lead << 8 | trail] = unit;
+        }
+    }
+
+    Converter m_converter;
+    std::array<std::uint32_t, 256> m_single{};
+    std::array<bool, 256> m_rowBuilt{};
+    std::array<char16_t, 65536> m_pair{};  // by lead << 8 | trail; 0 is invalid
 };
 
 // UTF-16 to code page 932 for the Basic Multilingual Plane, the only plane the
 // code page draws from: a value below 0x100 is one byte, any other value a
 // lead byte (high) and a trail byte (low); 0 is unmapped, except for U+0000,
 // which maps to the byte 0.
-using ToCodePageTable = std::array<std::uint16_t, 65536>;
+class ToCodePageTable {
+public:
+    ToCodePageTable() : m_converter(kCodePage, kUnicode) {}
 
-std::unique_ptr<ToUnicodeTables> BuildToUnicode()
-{
-    auto tables = std::make_unique<ToUnicodeTables>();
-    tables->single.fill(ToUnicodeTables::kInvalid);
-    Converter converter(kUnicode, kCodePage);
-    if (!converter.IsOpen()) {
-        // Without the system's table, ASCII (which the code page shares) still reads.
-        for (std::uint32_t byte = 0; byte < 0x80; ++byte)
-            tables->single[byte] = byte;
-        return tables;
+    std::uint16_t Lookup(char16_t unit)
+    {
+        const unsigned row = unit >> 8;
+        if (!m_rowBuilt[row])
+            BuildRow(row);
+        return m_table[unit];
     }
-    char out[8];
-    for (unsigned lead = 0; lead < 256; ++lead) {
-        const char one[1] = {static_cast<char>(lead)};
-        if (converter.Convert(one, 1, out, sizeof out) == 2) {
-            tables->single[lead] = static_cast<std::uint32_t>(static_cast<std::uint8_t>(out[0]) | (static_cast<std::uint8_t>(out[1]) << 8));
-            continue;
+
+private:
+    void BuildRow(unsigned row)
+    {
+        m_rowBuilt[row] = true;
+        if (!m_converter.IsOpen()) {
+            if (row == 0)
+                for (std::uint16_t unit = 1; unit < 0x80; ++unit)
+                    m_table[unit] = unit;
+            return;
         }
-        bool isLead = false;
-        for (unsigned trail = 0; trail < 256; ++trail) {
-            const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            if (converter.Convert(two, 2, out, sizeof out) != 2)
+        char out[8];
+        for (std::uint32_t unit = std::max(row << 8, 1U); unit < (row + 1) << 8; ++unit) {
+            if (unit >= 0xD800 && unit < 0xE000)
                 continue;
-            const auto unit = static_cast<char16_t>(static_cast<std::uint8_t>(out[0]) | (static_cast<std::uint8_t>(out[1]) << 8));
-            if (unit == 0)
-                continue;
-            tables->pair[lead << 8 | trail] = unit;
-            isLead = true;
+            const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+            const int written = m_converter.Convert(in, 2, out, sizeof out);
+            if (written == 1 && out[0] != 0)
+                m_table[unit] = static_cast<std::uint8_t>(out[0]);
+            else if (written == 2 && static_cast<std::uint8_t>(out[0]) != 0)
+                m_table[unit] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(out[0]) << 8 | static_cast<std::uint8_t>(out[1]));
         }
-        if (isLead)
-            tables->single[lead] = ToUnicodeTables::kLead;
     }
-    return tables;
-}
 
-std::unique_ptr<ToCodePageTable> BuildToCodePage()
-{
-    auto table = std::make_unique<ToCodePageTable>();
-    table->fill(0);
-    Converter converter(kCodePage, kUnicode);
-    if (!converter.IsOpen()) {
-        for (std::uint16_t unit = 1; unit < 0x80; ++unit)
-            (*table)[unit] = unit;
-        return table;
-    }
-    char out[8];
-    for (std::uint32_t unit = 1; unit < 0x10000; ++unit) {
-        if (unit >= 0xD800 && unit < 0xE000)
-            continue;
-        const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-        const int written = converter.Convert(in, 2, out, sizeof out);
-        if (written == 1 && out[0] != 0)
-            (*table)[unit] = static_cast<std::uint8_t>(out[0]);
-        else if (written == 2 && static_cast<std::uint8_t>(out[0]) != 0)
-            (*table)[unit] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(out[0]) << 8 | static_cast<std::uint8_t>(out[1]));
-    }
-    return table;
-}
+    Converter m_converter;
+    std::array<bool, 256> m_rowBuilt{};
+    std::array<std::uint16_t, 65536> m_table{};
+};
 
-const ToUnicodeTables& ToUnicode()
+ToUnicodeTables& ToUnicode()
 {
-    static const std::unique_ptr<ToUnicodeTables> tables = BuildToUnicode();
+    static const std::unique_ptr<ToUnicodeTables> tables = std::make_unique<ToUnicodeTables>();
     return *tables;
 }
 
-const ToCodePageTable& ToCodePage()
+ToCodePageTable& ToCodePage()
 {
-    static const std::unique_ptr<ToCodePageTable> table = BuildToCodePage();
+    static const std::unique_ptr<ToCodePageTable> table = std::make_unique<ToCodePageTable>();
     return *table;
 }
 
@@ -151,7 +184,7 @@ int WideCharToMultiByte(const char16_t* wide, int wideCount, char* multiByte, in
 {
     if (wide == nullptr || multiByte == nullptr || wideCount <= 0 || multiByteSize <= 0)
         return 0;
-    const ToCodePageTable& table = ToCodePage();
+    ToCodePageTable& table = ToCodePage();
     int written = 0;
     for (int i = 0; i < wideCount; ++i) {
         const char16_t unit = wide[i];
@@ -160,7 +193,7 @@ int WideCharToMultiByte(const char16_t* wide, int wideCount, char* multiByte, in
         if (IsHighSurrogate(unit) && i + 1 < wideCount && IsLowSurrogate(wide[i + 1])) {
             ++i;  // a character beyond the BMP, which the code page has none of
         } else if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
-            bytes = table[unit];
+            bytes = table.Lookup(unit);
             mapped = mapped || bytes != 0;
         }
         if (!mapped)
@@ -177,18 +210,18 @@ int WideCharToMultiByte(const char16_t* wide, int wideCount, char* multiByte, in
 
 std::u16string MultiByteToUnicode(std::string_view multiByte)
 {
-    const ToUnicodeTables& tables = ToUnicode();
+    ToUnicodeTables& tables = ToUnicode();
     std::u16string text;
     text.resize(multiByte.size());
     char16_t* out = text.data();
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(multiByte.data());
     const std::size_t size = multiByte.size();
     for (std::size_t i = 0; i < size; ++i) {
-        const std::uint32_t entry = tables.single[bytes[i]];
+        const std::uint32_t entry = tables.Single(bytes[i]);
         if (entry < ToUnicodeTables::kLead) {
             *out++ = static_cast<char16_t>(entry);
-        } else if (entry == ToUnicodeTables::kLead && i + 1 < size && tables.pair[bytes[i] << 8 | bytes[i + 1]] != 0) {
-            *out++ = tables.pair[bytes[i] << 8 | bytes[i + 1]];
+        } else if (entry == ToUnicodeTables::kLead && i + 1 < size && tables.Pair(bytes[i], bytes[i + 1]) != 0) {
+            *out++ = tables.Pair(bytes[i], bytes[i + 1]);
             ++i;
         } else {
             *out++ = kReplacement;

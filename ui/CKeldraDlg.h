@@ -79,6 +79,7 @@ private:
     void OnPageDown();
 
     void ShowRegion(std::int64_t address, int showDirectory, int showFat);
+    void ApplyCheckBox(int& ticked, int& other);
     void StepPage(bool backwards);
     std::int64_t ReadAddressField();
 

@@ -98,24 +98,21 @@ void CKeldraDlg::OnBnClickedData()
 
 void CKeldraDlg::OnBnClickedShowDirectory()
 {
-    UpdateData(TRUE);
-    if (m_showDirectory != 0) {
-        m_showFat = 0;
-        UpdateData(FALSE);
-    }
-    DriveInfo info;
-    if (m_disk.GetDriveInfo(info)) {
-        const std::int64_t address = ReadAddressField();
-        if (address != -1)
-            ShowPage(address);
-    }
+    ApplyCheckBox(m_showDirectory, m_showFat);
 }
 
 void CKeldraDlg::OnBnClickedShowFat()
 {
+    ApplyCheckBox(m_showFat, m_showDirectory);
+}
+
+// The box has changed its state when its command arrives: a ticked box clears
+// the other one, and the page of the address box is shown again.
+void CKeldraDlg::ApplyCheckBox(int& ticked, int& other)
+{
     UpdateData(TRUE);
-    if (m_showFat != 0) {
-        m_showDirectory = 0;
+    if (ticked != 0) {
+        other = 0;
         UpdateData(FALSE);
     }
     DriveInfo info;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "CTestDeviceLayer.h"
+#include "FakeViewer.h"
 #include "ImageTools.h"
 #include "ProgramRun.h"
 #include "app/CKeldraApp.h"
@@ -36,30 +37,6 @@ namespace {
 constexpr const char* kNotFound = "ヘルプファイルが見つかりません。\nインストーラで Morvane を修復することをお勧めします。";
 constexpr const char* kCannotOpen = "ヘルプファイルが開けません。";
 
-// Sets an environment variable for the span of a test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 // The help page is looked for beside the running executable: this test
 // program. A fake xdg-open first on PATH stands for the desktop's viewer and
 // notes how it was started.
@@ -67,10 +44,6 @@ class Help : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::chmod(m_dir.Path().c_str(), 0755);
-        m_record = m_dir.File("record.txt");
-        std::ofstream(m_record).close();
-        ::chmod(m_record.c_str(), 0666);
         m_helpPath = std::string(ExecutableDirectory().View()) + "/Morvane.html";
         std::remove(m_helpPath.c_str());
         InstallViewer(RecordingViewer());
@@ -83,29 +56,9 @@ protected:
         ::chmod(m_helpPath.c_str(), 0644);
     }
 
-    void InstallViewer(const std::string& body)
-    {
-        const std::string bin = m_dir.File("bin");
-        ::mkdir(bin.c_str(), 0755);
-        const std::string viewer = bin + "/xdg-open";
-        std::ofstream(viewer) << "#!/bin/sh\n" << body << "\n";
-        ::chmod(viewer.c_str(), 0755);
-        m_path.reset();
-        m_path.emplace("PATH", bin + ":/usr/bin:/bin");
-    }
-
-    std::string RecordingViewer() const
-    {
-        return "printf '%s|%s|%s\\n' \"$#\" \"$1\" \"$(id -u)\" >> '" + m_record + "'";
-    }
-
-    std::string Record() const
-    {
-        std::ifstream in(m_record);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    void InstallViewer(const std::string& body) { m_viewer.Install(body); }
+    std::string RecordingViewer() const { return m_viewer.Recording("%s|%s|%s", "\"$#\" \"$1\" \"$(id -u)\""); }
+    std::string Record() const { return m_viewer.Record(); }
 
     // The message boxes shown, as "text" when each is the help handler's
     // (owned by the main dialog, the application's name as caption, OK and
@@ -123,9 +76,8 @@ protected:
 
     CTestDeviceLayer m_devices;
     imagetools::TempDir m_dir;
-    std::string m_record;
+    FakeViewer m_viewer{m_dir.Path()};
     std::string m_helpPath;
-    std::optional<ScopedEnv> m_path;
 };
 
 TEST_F(Help, F1OnEveryControlReachesTheHelpOfTheMainDialog)
@@ -206,7 +158,7 @@ TEST_P(HelpFailure, ShowsItsMessageOnceAndTheDialogGoesOn)
     if (failure.viewer != nullptr)
         InstallViewer(failure.viewer);
     else
-        m_path.emplace("PATH", m_dir.File("nothing-here"));
+        m_viewer.Uninstall();
     CMessageBoxRecorder boxes;
     RunProgram([&](CWnd& main) {
         wd::Focus(*main.GetDlgItem(IDC_CLUSTER));

@@ -28,7 +28,7 @@
 #include "app/MorvaneResources.h"
 #include "disk/CFatDisk.h"
 #include "platform/dialog/CWnd.h"
-#include "platform/dialog/WindowRegistry.h"
+#include "platform/dialog/qt/WindowRecord.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "render/PageText.h"
 #include "ui/ResourceIds.h"
@@ -177,9 +177,8 @@ double Percentile99(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    if (!windowdriver::Start(argc, argv))
+        return 1;
     benchmark::Initialize(&argc, argv);
     s_card = s_dir.File("card16.img");
     if (!fatimages::MakeCard16(s_card) || !imagetools::Run({"truncate", "-s", "2T", s_card})) {
@@ -228,5 +227,6 @@ int main(int argc, char** argv)
     std::printf("  bare sum         %8.1f us\n", bare);
     std::printf("  ratio dialog/bare %.3f (target <= 1.2)\n", bare > 0 ? dialog / bare : 0);
     std::printf("  pages from 0     %8.1f us, from 1 TiB %8.1f us, ratio %.3f\n", at0, far, at0 > 0 ? far / at0 : 0);
+    wd::Stop();
     return 0;
 }

@@ -28,7 +28,8 @@
 #include "app/CKeldraApp.h"
 #include "app/MorvaneResources.h"
 #include "platform/dialog/CWnd.h"
-#include "platform/dialog/WindowRegistry.h"
+#include "platform/dialog/CWinApp.h"
+#include "platform/dialog/qt/QtWindowSystem.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ void Report(QWidget* window)
     std::printf("%.2f %ld\n", ms, usage.ru_maxrss);
 }
 
-int RunMorvane(const char* image)
+int RunMorvane(const char* image, int& argc, char** argv)
 {
+    QtWindowSystem system(argc, argv);
+    AfxInitWindowSystem(system);
     CTestDeviceLayer devices;
     devices.AddImage(0, image);
     AfxSetResourceHandle(&MorvaneResources());
@@ -56,6 +59,7 @@ int RunMorvane(const char* image)
         app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     });
     app.InitInstance();
+    AfxTermWindowSystem();
     return 0;
 }
 
@@ -115,7 +119,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "morvane") == 0)
-        return RunMorvane(argv[2]);
+        return RunMorvane(argv[2], argc, argv);
     if (argc == 2 && std::strcmp(argv[1], "bare") == 0)
         return RunBare();
     std::fprintf(stderr, "usage: startup_bench morvane IMAGE | startup_bench bare\n");

@@ -1,17 +1,13 @@
 #include "CButton.h"
 
-#include <QAbstractButton>
-
-#include "WindowRegistry.h"
+#include "WindowSystem.h"
 
 int CButton::GetCheck() const
 {
-    auto* button = qobject_cast<QAbstractButton*>(ToWidget(m_hWnd));
-    return button != nullptr && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    return m_hWnd != nullptr ? static_cast<int>(GetWindowSystem()->SendMessage(m_hWnd, BM_GETCHECK, 0, 0)) : BST_UNCHECKED;
 }
 
 void CButton::SetCheck(int state)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(ToWidget(m_hWnd)))
-        button->setChecked(state == BST_CHECKED);
+    SendMessage(BM_SETCHECK, static_cast<WPARAM>(state));
 }

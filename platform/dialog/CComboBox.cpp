@@ -1,91 +1,54 @@
 #include "CComboBox.h"
 
-#include <QComboBox>
-#include <QVariant>
+#include <string>
 
-#include "QtText.h"
-#include "WindowRegistry.h"
+#include "WindowSystem.h"
 
 namespace {
-QComboBox* Combo(HWND window)
-{
-    return qobject_cast<QComboBox*>(ToWidget(window));
-}
+// Without a window every query answers as an empty list does.
+constexpr LRESULT kNoWindow = CB_ERR;
 }  // namespace
 
 int CComboBox::AddString(const char* text)
 {
-    QComboBox* combo = Combo(m_hWnd);
-    if (combo == nullptr)
+    if (m_hWnd == nullptr)
         return CB_ERR;
-    const QString item = ToQString(text);
-    int index = combo->count();
-    if (combo->property("morvaneSorted").toBool()) {
-        for (index = 0; index < combo->count(); ++index) {
-            if (QString::compare(combo->itemText(index), item, Qt::CaseInsensitive) > 0)
-                break;
-        }
-    }
-    combo->insertItem(index, item);
-    // Adding to a list with nothing selected selects nothing; an editable
-    // box keeps its text.
-    if (combo->count() == 1 && !combo->isEditable())
-        combo->setCurrentIndex(-1);
-    return index;
+    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text != nullptr ? text : "")));
 }
 
 int CComboBox::GetCount() const
 {
-    QComboBox* combo = Combo(m_hWnd);
-    return combo != nullptr ? combo->count() : 0;
+    return m_hWnd != nullptr ? static_cast<int>(GetWindowSystem()->SendMessage(m_hWnd, CB_GETCOUNT, 0, 0)) : 0;
 }
 
 int CComboBox::GetCurSel() const
 {
-    QComboBox* combo = Combo(m_hWnd);
-    if (combo == nullptr || combo->currentIndex() < 0)
-        return CB_ERR;
-    if (combo->isEditable() && combo->currentText() != combo->itemText(combo->currentIndex()))
-        return CB_ERR;
-    return combo->currentIndex();
+    return static_cast<int>(m_hWnd != nullptr ? GetWindowSystem()->SendMessage(m_hWnd, CB_GETCURSEL, 0, 0) : kNoWindow);
 }
 
 int CComboBox::SetCurSel(int index)
 {
-    QComboBox* combo = Combo(m_hWnd);
-    if (combo == nullptr)
-        return CB_ERR;
-    if (index < 0 || index >= combo->count()) {
-        combo->setCurrentIndex(-1);
-        return CB_ERR;
-    }
-    combo->setCurrentIndex(index);
-    return index;
+    return static_cast<int>(m_hWnd != nullptr ? SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index)) : kNoWindow);
 }
 
 int CComboBox::SelectString(int startAfter, const char* text)
 {
-    QComboBox* combo = Combo(m_hWnd);
-    if (combo == nullptr || combo->count() == 0)
+    if (m_hWnd == nullptr)
         return CB_ERR;
-    const QString prefix = ToQString(text);
-    const int count = combo->count();
-    const int first = startAfter < 0 || startAfter >= count ? 0 : startAfter + 1;
-    for (int step = 0; step < count; ++step) {
-        const int index = (first + step) % count;
-        if (combo->itemText(index).startsWith(prefix, Qt::CaseInsensitive)) {
-            combo->setCurrentIndex(index);
-            return index;
-        }
-    }
-    return CB_ERR;
+    return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(startAfter),
+                                        reinterpret_cast<LPARAM>(text != nullptr ? text : "")));
 }
 
 int CComboBox::GetLBText(int index, CString& text) const
 {
-    QComboBox* combo = Combo(m_hWnd);
-    if (combo == nullptr || index < 0 || index >= combo->count())
+    if (m_hWnd == nullptr)
         return CB_ERR;
-    text = ToCString(combo->itemText(index));
-    return text.GetLength();
+    IWindowSystem* system = GetWindowSystem();
+    const auto length = static_cast<int>(system->SendMessage(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
+    if (length < 0)
+        return CB_ERR;
+    std::string bytes(static_cast<std::size_t>(length) + 1, '\0');
+    system->SendMessage(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(bytes.data()));
+    text = CString(bytes.data(), static_cast<std::size_t>(length));
+    return length;
 }

@@ -2,9 +2,8 @@
 
 #include "WinTypes.h"
 
-// A device context: the surface a window draws on while it paints. The
-// handle is the toolkit's painter of that surface; null when there is none,
-// and then drawing does nothing.
+// A device context: the surface a window draws on while it paints. Null
+// when there is none, and then drawing does nothing.
 class CDC {
 public:
     CDC() = default;
@@ -21,7 +20,3 @@ protected:
     HDC m_hDC = nullptr;
     HWND m_hWnd = nullptr;  // the window drawn on
 };
-
-// The default erasing of an icon's background: fills the window's client
-// area with its background colour.
-void EraseWindowBackground(HDC dc, HWND window);

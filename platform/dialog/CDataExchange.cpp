@@ -1,17 +1,13 @@
 #include "CDataExchange.h"
 
-#include <QAbstractButton>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QWidget>
 #include <climits>
 
-#include "CDialog.h"
+#include "CWnd.h"
 #include "MessageBox.h"
 #include "ResourceModule.h"
-#include "WindowRegistry.h"
+#include "WindowSystem.h"
 
-CDataExchange::CDataExchange(CDialog* dialog, BOOL saveAndValidate)
+CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate)
     : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
 {
 }
@@ -36,14 +32,10 @@ void CDataExchange::Fail()
     m_failed = true;
     if (m_lastControl == nullptr)
         return;
-    QWidget* widget = ToWidget(m_lastControl);
-    widget->setFocus(Qt::OtherFocusReason);
-    if (!m_lastIsEdit)
-        return;
-    if (auto* line = qobject_cast<QLineEdit*>(widget))
-        line->selectAll();
-    else if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
-        edit->selectAll();
+    IWindowSystem* system = GetWindowSystem();
+    system->SetFocus(m_lastControl);
+    if (m_lastIsEdit)
+        system->SendMessage(m_lastControl, EM_SETSEL, 0, -1);
 }
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
@@ -122,11 +114,11 @@ void DDX_Check(CDataExchange* pDX, int id, int& value)
     if (pDX->HasFailed())
         return;
     HWND window = pDX->PrepareCtrl(id);
-    auto* button = qobject_cast<QAbstractButton*>(ToWidget(window));
-    if (button == nullptr)
+    if (window == nullptr)
         return;
+    IWindowSystem* system = GetWindowSystem();
     if (pDX->m_bSaveAndValidate)
-        value = button->isChecked() ? 1 : 0;
+        value = system->SendMessage(window, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
     else
-        button->setChecked(value == 1);
+        system->SendMessage(window, BM_SETCHECK, value == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
 }

@@ -3,7 +3,6 @@
 #include "WinTypes.h"
 #include "platform/CString.h"
 
-class CDialog;
 class CWnd;
 
 // One run of a dialog's bindings in one direction. A binding that fails
@@ -11,7 +10,7 @@ class CWnd;
 // a pull stops exactly there.
 class CDataExchange {
 public:
-    CDataExchange(CDialog* dialog, BOOL saveAndValidate);
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate);
 
     // The control of a binding, remembered as the one a failure points at.
     HWND PrepareCtrl(int id);
@@ -22,7 +21,7 @@ public:
     bool HasFailed() const { return m_failed; }
 
     BOOL m_bSaveAndValidate;
-    CDialog* m_pDlgWnd;
+    CWnd* m_pDlgWnd;
 
 private:
     HWND m_lastControl = nullptr;

@@ -1,21 +1,14 @@
 #include "CDialog.h"
 
-#include <QApplication>
-#include <QEventLoop>
-#include <QWidget>
-
 #include "CDataExchange.h"
-#include "CWinApp.h"
 #include "CFont.h"
-#include "DialogBuilder.h"
-#include "DialogManager.h"
-#include "DialogWindow.h"
+#include "CWinApp.h"
 #include "ResourceModule.h"
-#include "WindowRegistry.h"
+#include "WindowSystem.h"
 
 struct CDialog::Runtime {
     CFont dialogFont;
-    QEventLoop* loop = nullptr;
+    bool inModalLoop = false;
     bool ended = false;
     int result = -1;
     DWORD style = 0;
@@ -47,21 +40,24 @@ bool CDialog::CreateWindowFromTemplate(CWnd* parent)
 {
     const CResourceModule* module = AfxGetResourceHandle();
     const DialogTemplate* dialog = module != nullptr ? module->FindDialog(m_templateId) : nullptr;
-    if (dialog == nullptr || m_hWnd != nullptr || QApplication::instance() == nullptr)
+    IWindowSystem* system = GetWindowSystem();
+    if (dialog == nullptr || m_hWnd != nullptr || system == nullptr)
         return false;
-    DialogManager::Install();
-    *m_runtime = {};
+    m_runtime->inModalLoop = false;
+    m_runtime->ended = false;
+    m_runtime->result = -1;
     m_runtime->style = dialog->style;
-    QWidget* owner = parent != nullptr && parent->GetSafeHwnd() != nullptr ? ToWidget(parent->GetSafeHwnd())->window() : nullptr;
-    DialogWindow* window = BuildDialogWindow(*dialog, owner, m_runtime->dialogFont);
-    Attach(ToHandle(window));
+    const LOGFONT description = LogFontFromTemplate(dialog->faceName, dialog->pointSize, dialog->weight,
+                                                    dialog->italic != 0, dialog->charSet);
+    m_runtime->dialogFont.CreateFontIndirect(&description);
+    HWND owner = parent != nullptr ? parent->GetSafeHwnd() : nullptr;
+    HWND window = system->CreateDialogWindow(*module, *dialog, owner, &m_runtime->dialogFont, description);
+    if (window == nullptr)
+        return false;
+    Attach(window);
     if (SendMessage(WM_INITDIALOG) != 0) {
-        for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
-            if (widget->isVisibleTo(window) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0) {
-                widget->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
+        if (HWND first = system->GetNextDlgTabItem(window))
+            system->SendMessage(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
     }
     return true;
 }
@@ -76,14 +72,9 @@ int CDialog::DoModal()
     if (!CreateWindowFromTemplate(owner))
         return -1;
     if (!m_runtime->ended) {
-        QWidget* window = ToWidget(m_hWnd);
-        window->setWindowModality(Qt::ApplicationModal);
-        window->show();
-        window->activateWindow();
-        QEventLoop loop;
-        m_runtime->loop = &loop;
-        loop.exec(QEventLoop::DialogExec);
-        m_runtime->loop = nullptr;
+        m_runtime->inModalLoop = true;
+        GetWindowSystem()->RunModalLoop(m_hWnd);
+        m_runtime->inModalLoop = false;
     }
     DestroyWindow();
     return m_runtime->result;
@@ -93,11 +84,8 @@ BOOL CDialog::Create(CWnd* parent)
 {
     if (!CreateWindowFromTemplate(parent))
         return FALSE;
-    if ((m_runtime->style & WS_VISIBLE) != 0 && !m_runtime->ended) {
-        QWidget* window = ToWidget(m_hWnd);
-        window->show();
-        window->activateWindow();
-    }
+    if ((m_runtime->style & WS_VISIBLE) != 0 && !m_runtime->ended)
+        GetWindowSystem()->ShowWindow(m_hWnd, SW_SHOW);
     return TRUE;
 }
 
@@ -105,10 +93,12 @@ void CDialog::EndDialog(int result)
 {
     m_runtime->ended = true;
     m_runtime->result = result;
-    if (m_runtime->loop != nullptr)
-        m_runtime->loop->exit(result);
-    else if (m_hWnd != nullptr)
-        ToWidget(m_hWnd)->hide();
+    if (m_hWnd == nullptr)
+        return;
+    if (m_runtime->inModalLoop)
+        GetWindowSystem()->EndModalLoop(m_hWnd, result);
+    else
+        GetWindowSystem()->ShowWindow(m_hWnd, SW_HIDE);
 }
 
 bool CDialog::HasEnded(int* result) const

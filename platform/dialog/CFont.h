@@ -16,3 +16,7 @@ private:
     LOGFONT m_description{};
     bool m_created = false;
 };
+
+// The description a dialog template's font gives on a 96 dpi screen; the
+// face is UTF-8 in the template.
+LOGFONT LogFontFromTemplate(const char* faceUtf8, int pointSize, int weight, bool italic, int charSet);

@@ -1,14 +1,17 @@
 #include "CMenu.h"
 
+#include <utility>
+
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text)
 {
-    if ((flags & MF_SEPARATOR) != 0) {
+    if ((flags & MF_SEPARATOR) != 0)
         m_items.push_back({MF_SEPARATOR, 0, {}});
-        return TRUE;
-    }
-    if (text == nullptr)
+    else if (text != nullptr)
+        m_items.push_back({flags, id, CString(text)});
+    else
         return FALSE;
-    m_items.push_back({flags, id, CString(text)});
+    if (m_systemMenuOf != nullptr && GetWindowSystem() != nullptr)
+        GetWindowSystem()->SetSystemMenu(m_systemMenuOf, m_items);
     return TRUE;
 }
 
@@ -30,4 +33,10 @@ int CMenu::GetMenuString(UINT item, CString& text, UINT flags) const
         }
     }
     return 0;
+}
+
+void CMenu::AttachSystemMenu(HWND window, std::vector<Item> items)
+{
+    m_items = std::move(items);
+    m_systemMenuOf = window;
 }

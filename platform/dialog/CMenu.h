@@ -3,19 +3,17 @@
 #include <vector>
 
 #include "WinTypes.h"
+#include "WindowSystem.h"
 #include "platform/CString.h"
 
 inline constexpr UINT MF_BYCOMMAND = 0x0;
 inline constexpr UINT MF_BYPOSITION = 0x400;
 
-// A menu's items. The framework shows a window's system menu from it.
+// A menu's items. A window's system menu (GetSystemMenu) passes every change
+// on to the window system, which shows it.
 class CMenu {
 public:
-    struct Item {
-        UINT flags = MF_STRING;
-        UINT id = 0;
-        CString text;
-    };
+    using Item = MenuItem;
 
     BOOL AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr);
     int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }
@@ -24,6 +22,10 @@ public:
     int GetMenuString(UINT item, CString& text, UINT flags) const;
     const std::vector<Item>& GetItems() const { return m_items; }
 
+    // Makes this the system menu of `window`, holding `items`.
+    void AttachSystemMenu(HWND window, std::vector<Item> items);
+
 private:
     std::vector<Item> m_items;
+    HWND m_systemMenuOf = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "WinTypes.h"
 
 class CWnd;
+class IWindowSystem;
 
 // The application object. The program defines one global instance; the
 // framework's entry point starts the toolkit and calls InitInstance, and the
@@ -30,8 +31,18 @@ public:
 };
 
 CWinApp* AfxGetApp();
-// The application's name, code page 932: the executable's file name without
-// its extension.
+// The application's name, code page 932: the product name of the resource
+// module's version record, else the executable's file name without its
+// extension.
 const char* AfxGetAppName();
-// The framework's entry point: runs the application object to its end.
+
+// The framework's entry point, defined by the window system's back end that
+// the program links: starts the window system and runs AfxRunApplication.
 int AfxWinMain(int argc, char** argv);
+// Makes `system` the window system and gives it the framework's window
+// procedure and message filter; for programs that run the application object
+// themselves, as tests do. AfxTermWindowSystem takes it away again.
+void AfxInitWindowSystem(IWindowSystem& system);
+void AfxTermWindowSystem();
+// Runs the application object to its end on `system`; 1 without one.
+int AfxRunApplication(IWindowSystem& system);

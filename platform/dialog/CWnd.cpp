@@ -1,131 +1,140 @@
 #include "CWnd.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QVariant>
-#include <QWidget>
-
-#include "CDC.h"
 #include "CFont.h"
 #include "CMenu.h"
 #include "CWinApp.h"
-#include "FontMapping.h"
-#include "Icons.h"
-#include "MessageBox.h"
-#include "QtText.h"
-#include "WidgetText.h"
-#include "WindowRegistry.h"
+#include "ResourceModule.h"
+#include "WindowSystem.h"
 
 namespace {
-constexpr const char* kFontProperty = "morvaneFont";
-constexpr const char* kBigIconProperty = "morvaneBigIcon";
-constexpr const char* kSmallIconProperty = "morvaneSmallIcon";
-// The height a combo box has with its list dropped down, in pixels.
-constexpr const char* kDroppedHeightProperty = "morvaneDroppedHeight";
-constexpr const char* kSystemMenuProperty = "morvaneSystemMenu";
-constexpr const char* kMinimizeBoxProperty = "morvaneMinimizeBox";
 
-int WindowHeight(const QWidget* widget)
+IWindowSystem* System()
 {
-    const QVariant dropped = widget->property(kDroppedHeightProperty);
-    return dropped.isValid() ? dropped.toInt() : widget->height();
+    return GetWindowSystem();
 }
+
 }  // namespace
 
 CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
-    if (m_hWnd != nullptr && AttachedWindow(ToWidget(m_hWnd)) == this)
-        DetachWindow(ToWidget(m_hWnd));
+    if (m_hWnd != nullptr && System() != nullptr && System()->GetWindowObject(m_hWnd) == this)
+        System()->SetWindowObject(m_hWnd, nullptr);
 }
 
 CWnd* CWnd::FromHandle(HWND window)
 {
-    return WindowObject(ToWidget(window));
+    if (window == nullptr || System() == nullptr)
+        return nullptr;
+    if (CWnd* attached = System()->GetWindowObject(window))
+        return attached;
+    auto* object = new CWnd;
+    object->m_hWnd = window;
+    object->m_temporary = true;
+    System()->SetWindowObject(window, object);
+    return object;
+}
+
+LRESULT CWnd::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY) {
+        // The window is gone: its object lets go of the handle before
+        // another window can take the same one.
+        CWnd* object = System() != nullptr ? System()->GetWindowObject(window) : nullptr;
+        if (object == nullptr)
+            return 0;
+        object->m_hWnd = nullptr;
+        object->m_systemMenu.reset();
+        if (object->m_temporary)
+            delete object;
+        return 0;
+    }
+    CWnd* object = FromHandle(window);
+    if (object == nullptr)
+        return 0;
+    const CurrentMessage saved = object->m_current;
+    object->m_current = {message, wParam, lParam};
+    const LRESULT result = object->WindowProc(message, wParam, lParam);
+    object->m_current = saved;
+    return result;
 }
 
 CWnd* CWnd::GetFocus()
 {
-    return WindowObject(QApplication::focusWidget());
+    return System() != nullptr ? FromHandle(System()->GetFocus()) : nullptr;
 }
 
 CWnd* CWnd::SetFocus()
 {
     CWnd* previous = GetFocus();
     if (m_hWnd != nullptr)
-        ToWidget(m_hWnd)->setFocus(Qt::OtherFocusReason);
+        System()->SetFocus(m_hWnd);
     return previous;
 }
 
 CWnd* CWnd::GetDlgItem(int id) const
 {
-    if (m_hWnd == nullptr)
-        return nullptr;
-    return WindowObject(FindControl(ToWidget(m_hWnd), id));
+    return m_hWnd != nullptr ? FromHandle(System()->GetDlgItem(m_hWnd, id)) : nullptr;
 }
 
 int CWnd::GetDlgCtrlID() const
 {
-    return m_hWnd != nullptr ? ControlId(ToWidget(m_hWnd)) : 0;
+    return m_hWnd != nullptr ? System()->GetDlgCtrlID(m_hWnd) : 0;
 }
 
 CWnd* CWnd::GetParent() const
 {
-    return m_hWnd != nullptr ? WindowObject(ToWidget(m_hWnd)->parentWidget()) : nullptr;
+    return m_hWnd != nullptr ? FromHandle(System()->GetParent(m_hWnd)) : nullptr;
 }
 
 BOOL CWnd::IsChild(const CWnd* window) const
 {
     if (m_hWnd == nullptr || window == nullptr || window->m_hWnd == nullptr || window->m_hWnd == m_hWnd)
         return FALSE;
-    return ToWidget(m_hWnd)->isAncestorOf(ToWidget(window->m_hWnd)) ? TRUE : FALSE;
+    return System()->IsChild(m_hWnd, window->m_hWnd) ? TRUE : FALSE;
 }
 
 void CWnd::SetWindowText(const char* text)
 {
     if (m_hWnd != nullptr)
-        SetWidgetText(ToWidget(m_hWnd), ToQString(text));
+        System()->SetWindowText(m_hWnd, CString(text));
 }
 
 void CWnd::GetWindowText(CString& text) const
 {
-    text = m_hWnd != nullptr ? ToCString(GetWidgetText(ToWidget(m_hWnd))) : CString();
+    text = m_hWnd != nullptr ? System()->GetWindowText(m_hWnd) : CString();
 }
 
 BOOL CWnd::IsIconic() const
 {
-    return m_hWnd != nullptr && ToWidget(m_hWnd)->isMinimized() ? TRUE : FALSE;
+    return m_hWnd != nullptr && System()->IsIconic(m_hWnd) ? TRUE : FALSE;
 }
 
 void CWnd::GetClientRect(RECT* rect) const
 {
     if (rect == nullptr)
         return;
-    *rect = {};
-    if (m_hWnd != nullptr) {
-        const QWidget* widget = ToWidget(m_hWnd);
-        rect->right = widget->width();
-        rect->bottom = widget->height();
-    }
+    *rect = m_hWnd != nullptr ? System()->GetClientRect(m_hWnd) : RECT{};
 }
 
 BOOL CWnd::IsWindowVisible() const
 {
-    return m_hWnd != nullptr && ToWidget(m_hWnd)->isVisible() ? TRUE : FALSE;
+    return m_hWnd != nullptr && System()->IsWindowVisible(m_hWnd) ? TRUE : FALSE;
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL revert)
 {
-    if (m_hWnd == nullptr || !ToWidget(m_hWnd)->property(kSystemMenuProperty).toBool())
+    if (m_hWnd == nullptr)
         return nullptr;
     if (!m_systemMenu || revert) {
-        // The platform's own items come first; what the program appends
-        // follows them.
+        std::vector<MenuItem> items;
+        if (!System()->GetSystemMenu(m_hWnd, revert != FALSE, items)) {
+            m_systemMenu.reset();
+            return nullptr;
+        }
         m_systemMenu = std::make_unique<CMenu>();
-        if (ToWidget(m_hWnd)->property(kMinimizeBoxProperty).toBool())
-            m_systemMenu->AppendMenu(MF_STRING, SC_MINIMIZE, ResourceText("最小化(&N)"));
-        m_systemMenu->AppendMenu(MF_STRING, SC_CLOSE, ResourceText("閉じる(&C)\tAlt+F4"));
+        m_systemMenu->AttachSystemMenu(m_hWnd, std::move(items));
         if (revert)
             return nullptr;
     }
@@ -136,21 +145,14 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
 {
     if (m_hWnd == nullptr)
         return nullptr;
-    QWidget* widget = ToWidget(m_hWnd);
-    const char* property = bigIcon ? kBigIconProperty : kSmallIconProperty;
-    HICON previous = GetIcon(bigIcon);
-    widget->setProperty(property, QVariant::fromValue(reinterpret_cast<quintptr>(icon)));
-    // The toolkit keeps one icon with every size in it; both calls set it.
-    widget->setWindowIcon(IconFromHandle(icon));
+    HICON previous = System()->GetIcon(m_hWnd, bigIcon != FALSE);
+    System()->SetIcon(m_hWnd, icon, bigIcon != FALSE);
     return previous;
 }
 
 HICON CWnd::GetIcon(BOOL bigIcon) const
 {
-    if (m_hWnd == nullptr)
-        return nullptr;
-    const QVariant value = ToWidget(m_hWnd)->property(bigIcon ? kBigIconProperty : kSmallIconProperty);
-    return value.isValid() ? reinterpret_cast<HICON>(value.value<quintptr>()) : nullptr;
+    return m_hWnd != nullptr ? System()->GetIcon(m_hWnd, bigIcon != FALSE) : nullptr;
 }
 
 void CWnd::SetFont(CFont* font, BOOL redraw)
@@ -158,61 +160,32 @@ void CWnd::SetFont(CFont* font, BOOL redraw)
     LOGFONT description{};
     if (m_hWnd == nullptr || font == nullptr || font->GetLogFont(&description) == 0)
         return;
-    QWidget* widget = ToWidget(m_hWnd);
-    widget->setProperty(kFontProperty, QVariant::fromValue(reinterpret_cast<quintptr>(font)));
-    widget->setFont(FontFromLogFont(description));
-    if (redraw)
-        widget->update();
+    System()->SetFont(m_hWnd, font, description, redraw != FALSE);
 }
 
 CFont* CWnd::GetFont() const
 {
-    for (QWidget* widget = ToWidget(m_hWnd); widget != nullptr; widget = widget->parentWidget()) {
-        const QVariant value = widget->property(kFontProperty);
-        if (value.isValid())
-            return reinterpret_cast<CFont*>(value.value<quintptr>());
-        if (widget->isWindow())
-            break;
-    }
-    return nullptr;
+    return m_hWnd != nullptr ? System()->GetFont(m_hWnd) : nullptr;
 }
 
 void CWnd::GetWindowRect(RECT* rect) const
 {
-    if (m_hWnd == nullptr || rect == nullptr)
-        return;
-    const QWidget* widget = ToWidget(m_hWnd);
-    const QPoint topLeft = widget->isWindow() ? widget->geometry().topLeft() : widget->mapToGlobal(QPoint(0, 0));
-    *rect = {topLeft.x(), topLeft.y(), topLeft.x() + widget->width(), topLeft.y() + WindowHeight(widget)};
+    if (m_hWnd != nullptr && rect != nullptr)
+        *rect = System()->GetWindowRect(m_hWnd);
 }
 
 void CWnd::ScreenToClient(RECT* rect) const
 {
     if (m_hWnd == nullptr || rect == nullptr)
         return;
-    const QWidget* widget = ToWidget(m_hWnd);
-    const QPoint origin = widget->isWindow() ? widget->geometry().topLeft() : widget->mapToGlobal(QPoint(0, 0));
-    *rect = {rect->left - origin.x(), rect->top - origin.y(), rect->right - origin.x(), rect->bottom - origin.y()};
+    const POINT origin = System()->GetClientOrigin(m_hWnd);
+    *rect = {rect->left - origin.x, rect->top - origin.y, rect->right - origin.x, rect->bottom - origin.y};
 }
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
-    if (m_hWnd == nullptr)
-        return;
-    QWidget* widget = ToWidget(m_hWnd);
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        // A combo box's window height is that of its dropped list; the field
-        // itself keeps its own height.
-        const int fieldHeight = combo->height();
-        combo->setProperty(kDroppedHeightProperty, height);
-        const int rowHeight = qMax(1, combo->fontMetrics().height() + 2);
-        combo->setMaxVisibleItems(qMax(1, (height - fieldHeight) / rowHeight));
-        combo->setGeometry(x, y, width, fieldHeight);
-    } else {
-        widget->setGeometry(x, y, width, height);
-    }
-    if (repaint)
-        widget->update();
+    if (m_hWnd != nullptr)
+        System()->MoveWindow(m_hWnd, RECT{x, y, x + width, y + height}, repaint != FALSE);
 }
 
 void CWnd::MoveWindow(const RECT* rect, BOOL repaint)
@@ -223,34 +196,38 @@ void CWnd::MoveWindow(const RECT* rect, BOOL repaint)
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type)
 {
-    return ShowMessageBox(m_hWnd, CString(text), CString(caption != nullptr ? caption : AfxGetAppName()), type);
+    if (System() == nullptr)
+        return IDCANCEL;
+    return System()->MessageBox(m_hWnd, CString(text), CString(caption != nullptr ? caption : AfxGetAppName()), type);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return m_hWnd != nullptr ? SendWindowMessage(m_hWnd, message, wParam, lParam) : 0;
+    return m_hWnd != nullptr ? System()->SendMessage(m_hWnd, message, wParam, lParam) : 0;
 }
 
 BOOL CWnd::DestroyWindow()
 {
     if (m_hWnd == nullptr)
         return FALSE;
-    QWidget* widget = ToWidget(m_hWnd);
     CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pMainWnd == this)
         app->m_pMainWnd = nullptr;
     m_systemMenu.reset();
-    delete widget;  // detaches this object and its controls' objects
+    // Detaches this object and its controls' objects through WM_NCDESTROY.
+    System()->DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
     return TRUE;
 }
 
 BOOL CWnd::Attach(HWND window)
 {
-    if (window == nullptr || m_hWnd != nullptr)
+    if (window == nullptr || m_hWnd != nullptr || System() == nullptr)
         return FALSE;
+    if (CWnd* previous = System()->GetWindowObject(window); previous != nullptr && previous->m_temporary)
+        delete previous;
     m_hWnd = window;
-    AttachWindow(ToWidget(window), this);
+    System()->SetWindowObject(window, this);
     return TRUE;
 }
 
@@ -258,7 +235,7 @@ HWND CWnd::Detach()
 {
     HWND window = m_hWnd;
     if (window != nullptr)
-        DetachWindow(ToWidget(window));
+        System()->SetWindowObject(window, nullptr);
     m_hWnd = nullptr;
     return window;
 }
@@ -304,11 +281,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_hWnd == nullptr)
         return 0;
-    QWidget* widget = ToWidget(m_hWnd);
     switch (message) {
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
-        case SC_MINIMIZE: widget->showMinimized(); break;
+        case SC_MOVE: System()->StartSystemMove(m_hWnd); break;
+        case SC_MINIMIZE: System()->ShowWindow(m_hWnd, SW_MINIMIZE); break;
         case SC_CLOSE: SendMessage(WM_CLOSE); break;
         default: break;
         }
@@ -317,15 +294,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow();
         return 0;
     case WM_ICONERASEBKGND:
-        EraseWindowBackground(reinterpret_cast<HDC>(wParam), m_hWnd);
+        System()->EraseBackground(reinterpret_cast<HDC>(wParam), m_hWnd);
         return 1;
     case WM_HELP: {
         // A help request that no window took: a control's goes to its
         // dialog; a window's becomes the standard help command of the main
         // window, which the application object handles.
-        if (!widget->isWindow()) {
-            CWnd* parent = GetParent();
-            return parent != nullptr ? parent->SendMessage(WM_HELP, wParam, lParam) : 0;
+        if (CWnd* parent = GetParent()) {
+            return parent->SendMessage(WM_HELP, wParam, lParam);
         }
         CWinApp* app = AfxGetApp();
         if (app != nullptr && app->m_pMainWnd != nullptr && app->m_pMainWnd->GetSafeHwnd() != nullptr)

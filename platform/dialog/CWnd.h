@@ -75,8 +75,13 @@ protected:
     // The default painting; the toolkit has already drawn the background.
     void OnPaint();
 
+public:
+    // The window procedure that the window system calls for every window:
+    // hands the message to the attached object, or to a temporary one that
+    // lives as long as the window.
+    static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 private:
-    friend LRESULT SendWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     struct CurrentMessage {
         UINT message = 0;
         WPARAM wParam = 0;
@@ -84,4 +89,6 @@ private:
     };
     CurrentMessage m_current;
     std::unique_ptr<CMenu> m_systemMenu;
+    // Made by FromHandle for a window nobody attached; deleted with it.
+    bool m_temporary = false;
 };

@@ -1,12 +1,46 @@
 #include "ResourceModule.h"
 
-#include <QString>
+#include <string>
+#include <utility>
 
-#include "QtText.h"
-#include "WindowRegistry.h"
+#include "WindowSystem.h"
+#include "platform/CodePage.h"
 
 namespace {
 const CResourceModule* s_resources = nullptr;
+
+// UTF-8 as UTF-16; a malformed sequence becomes U+FFFD, which the code page
+// then writes as its default character.
+std::u16string Utf16FromUtf8(std::string_view utf8)
+{
+    std::u16string wide;
+    wide.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = length != 0 && i + static_cast<std::size_t>(length) <= utf8.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            wide.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        i += static_cast<std::size_t>(length);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            wide.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return wide;
+}
 
 template <class T>
 const T* FindById(std::span<const T> items, UINT id)
@@ -29,9 +63,15 @@ void AfxSetResourceHandle(const CResourceModule* module) { s_resources = module;
 
 CString ResourceText(const char* utf8)
 {
-    if (utf8 == nullptr)
+    if (utf8 == nullptr || *utf8 == '\0')
         return {};
-    return ToCString(QString::fromUtf8(utf8));
+    const std::u16string wide = Utf16FromUtf8(utf8);
+    // A UTF-16 unit never needs more than two bytes of the code page.
+    std::string bytes(wide.size() * 2, '\0');
+    const int written = WideCharToMultiByte(wide.data(), static_cast<int>(wide.size()), bytes.data(),
+                                            static_cast<int>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(written > 0 ? written : 0));
+    return CString(std::move(bytes));
 }
 
 BOOL AfxLoadString(UINT id, CString& text)
@@ -54,15 +94,8 @@ HACCEL LoadAccelerators(const CResourceModule* module, UINT id)
 
 SHORT GetKeyState(int virtualKey)
 {
-    const Qt::KeyboardModifiers held = CurrentKeyModifiers();
-    bool down = false;
-    switch (virtualKey) {
-    case VK_SHIFT: down = held.testFlag(Qt::ShiftModifier); break;
-    case VK_CONTROL: down = held.testFlag(Qt::ControlModifier); break;
-    case VK_MENU: down = held.testFlag(Qt::AltModifier); break;
-    default: break;
-    }
-    return down ? static_cast<SHORT>(-32768) : 0;
+    IWindowSystem* system = GetWindowSystem();
+    return system != nullptr ? system->GetKeyState(virtualKey) : 0;
 }
 
 int TranslateAccelerator(HWND window, HACCEL table, MSG* msg)
@@ -85,7 +118,7 @@ int TranslateAccelerator(HWND window, HACCEL table, MSG* msg)
         // for Alt match it, and they match nothing else.
         if (((entry.fVirt & FALT) != 0) != alt || alt != systemKey)
             continue;
-        SendWindowMessage(window, WM_COMMAND, MAKEWPARAM(entry.cmd, kAcceleratorNotification), 0);
+        GetWindowSystem()->SendMessage(window, WM_COMMAND, MAKEWPARAM(entry.cmd, kAcceleratorNotification), 0);
         return 1;
     }
     return 0;

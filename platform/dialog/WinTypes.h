@@ -71,8 +71,11 @@ struct HELPINFO {
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
+inline constexpr UINT WM_NEXTDLGCTL = 0x0028;
 inline constexpr UINT WM_QUERYDRAGICON = 0x0037;
 inline constexpr UINT WM_SETICON = 0x0080;
+// The last message a window gets: the window is gone once it returns.
+inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
@@ -94,6 +97,7 @@ inline constexpr WORD CBN_SELENDOK = 9;
 inline constexpr WORD kAcceleratorNotification = 1;
 
 // System commands.
+inline constexpr UINT SC_MOVE = 0xF010;
 inline constexpr UINT SC_MINIMIZE = 0xF020;
 inline constexpr UINT SC_CLOSE = 0xF060;
 
@@ -148,6 +152,23 @@ inline constexpr DWORD CBS_DROPDOWN = 0x2;
 inline constexpr DWORD CBS_DROPDOWNLIST = 0x3;
 inline constexpr DWORD CBS_TYPEMASK = 0x3;
 inline constexpr DWORD CBS_SORT = 0x100;
+
+// Control messages, sent to a control's window.
+inline constexpr UINT EM_SETSEL = 0x00B1;  // wParam start, lParam end (-1: to the end)
+inline constexpr UINT BM_GETCHECK = 0x00F0;
+inline constexpr UINT BM_SETCHECK = 0x00F1;  // wParam the state
+inline constexpr UINT CB_ADDSTRING = 0x0143;  // lParam the text
+inline constexpr UINT CB_GETCOUNT = 0x0146;
+inline constexpr UINT CB_GETCURSEL = 0x0147;
+inline constexpr UINT CB_GETLBTEXT = 0x0148;  // wParam the index, lParam a buffer of GETLBTEXTLEN + 1 bytes
+inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+inline constexpr UINT CB_SELECTSTRING = 0x014D;  // wParam the index to start after, lParam the prefix
+inline constexpr UINT CB_SETCURSEL = 0x014E;
+
+// Window show commands.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
 
 // Combo box results.
 inline constexpr int CB_ERR = -1;

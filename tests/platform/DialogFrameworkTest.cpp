@@ -15,7 +15,9 @@
 #include "platform/dialog/CEdit.h"
 #include "platform/dialog/CFont.h"
 #include "platform/dialog/CMenu.h"
-#include "platform/dialog/CMessageBoxRecorder.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/dialog/testing/CDrawingRecorder.h"
+#include "platform/dialog/testing/CMessageBoxRecorder.h"
 #include "platform/dialog/CWinApp.h"
 #include "platform/dialog/testing/WindowDriver.h"
 
@@ -341,7 +343,7 @@ TEST_F(DialogFramework, SystemMenuShowsPlatformItemsThenAppendedOnes)
 
     std::vector<std::string> texts;
     EXPECT_TRUE(wd::ChooseSystemMenuItem(m_dialog, 0x10, &texts));
-    EXPECT_EQ(texts, (std::vector<std::string>{"最小化(&N)", "閉じる(&C)", "-", "バージョン情報(&A)..."}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"移動(&M)", "最小化(&N)", "閉じる(&C)", "-", "バージョン情報(&A)..."}));
     EXPECT_EQ(m_dialog.m_sysCommands, (std::vector<WPARAM>{0x10}));
     EXPECT_FALSE(m_dialog.HasEnded()) << "an item nobody handles does nothing";
 
@@ -415,6 +417,63 @@ TEST_F(DialogFramework, ControlsAreReadableThroughAccessibility)
     EXPECT_EQ(wd::AccessibleValue(Item(kCheckBefore)), "checked");
     EXPECT_EQ(wd::AccessibleName(m_dialog.m_driveList), "ドライブ");
     EXPECT_EQ(wd::AccessibleName(Item(kNumberBox)), "数");
+}
+
+// A byte of the dump that is a control character: the edit breaks lines only
+// at CR LF, so the page keeps one screen line per row, and the character
+// comes back unchanged when read or copied.
+struct ControlCase {
+    const char* name;
+    const char* row;  // the first of two rows
+};
+
+constexpr ControlCase kControlCases[] = {
+    {"LoneLineFeed", "00000000 0a \n"},
+    {"LoneCarriageReturn", "00000000 0d \r"},
+    {"CarriageReturnBeforeTheBreak", "00000000 0d \r\r"},
+    {"Tab", "00000000 09 \t|"},
+    {"FormFeedAndEscape", "00000000 0c 1b \f\x1b"},
+    {"Delete", "00000000 7f \x7f"},
+};
+
+class DumpControlBytes : public DialogFramework, public ::testing::WithParamInterface<ControlCase> {};
+
+TEST_P(DumpControlBytes, StayWithinTheirRow)
+{
+    const std::string text = std::string(GetParam().row) + "\r\n00000010 41 A";
+    m_dialog.m_dump.SetWindowText(text.c_str());
+    EXPECT_EQ(wd::ScreenLines(m_dialog.m_dump), 2);
+    CString back;
+    m_dialog.m_dump.GetWindowText(back);
+    EXPECT_EQ(std::string(back.View()), text);
+
+    wd::Focus(m_dialog.m_dump);
+    wd::PressKey(m_dialog, 'A', wd::kControl);
+    wd::PressKey(m_dialog, 'C', wd::kControl);
+    EXPECT_EQ(wd::ClipboardText(), std::string(GetParam().row) + "\n00000010 41 A");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, DumpControlBytes, ::testing::ValuesIn(kControlCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DialogFramework, DialogsAndMessageBoxesReportTheDialogRoleWithTheirTitle)
+{
+    EXPECT_EQ(wd::AccessibleWindowOf(m_dialog), (wd::AccessibleWindow{"dialog", wd::Text(m_dialog)}));
+    wd::MessageBoxReader reader;
+    AfxMessageBox("Enter an integer.");
+    EXPECT_EQ(reader.Seen(), (std::vector<wd::AccessibleWindow>{{"dialog", AfxGetAppName()}}));
+}
+
+TEST_F(DialogFramework, SystemMenuMoveStartsAMoveByTheWindowManager)
+{
+    CDrawingRecorder recorder;
+    EXPECT_TRUE(wd::ChooseSystemMenuItem(m_dialog, SC_MOVE));
+    EXPECT_EQ(m_dialog.m_sysCommands, (std::vector<WPARAM>{SC_MOVE}));
+    ASSERT_EQ(recorder.GetRecords().size(), 1u);
+    EXPECT_EQ(recorder.GetRecords()[0].kind, CDrawingRecorder::Kind::SystemMove);
+    EXPECT_EQ(recorder.GetRecords()[0].window, m_dialog.GetSafeHwnd());
+    EXPECT_FALSE(m_dialog.HasEnded());
+    EXPECT_FALSE(wd::IsMinimized(m_dialog));
 }
 
 }  // namespace

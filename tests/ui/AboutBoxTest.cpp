@@ -58,6 +58,9 @@ TEST_P(AboutBox, OpensFromTheMenuItemShowsItsTextsAndIconAndEnds)
         wd::ModalWatcher watcher(main, [&](CWnd& about) {
             EXPECT_TRUE(wd::Activate(about));
             EXPECT_EQ(wd::Text(about), "バージョン情報 Morvane");
+            // Both windows are dialogs to a screen reader, named by their titles.
+            EXPECT_EQ(wd::AccessibleWindowOf(about), (wd::AccessibleWindow{"dialog", "バージョン情報 Morvane"}));
+            EXPECT_EQ(wd::AccessibleWindowOf(main), (wd::AccessibleWindow{"dialog", "Morvane"}));
             EXPECT_EQ(wd::ControlTexts(about),
                       (std::vector<std::string>{"<icon 32 x 32>", "Morvane Version 1.2",
                                                 "Copyright (C) 2026 The Morvane authors", "OK"}));

@@ -23,7 +23,7 @@
 #include "app/CKeldraApp.h"
 #include "app/MorvaneResources.h"
 #include "platform/ShellOpen.h"
-#include "platform/dialog/CMessageBoxRecorder.h"
+#include "platform/dialog/testing/CMessageBoxRecorder.h"
 #include "platform/dialog/CWinApp.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/ResourceModule.h"

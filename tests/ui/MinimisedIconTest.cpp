@@ -10,7 +10,7 @@
 
 #include "CTestDeviceLayer.h"
 #include "ProgramRun.h"
-#include "platform/dialog/CDrawingRecorder.h"
+#include "platform/dialog/testing/CDrawingRecorder.h"
 #include "platform/dialog/CWinApp.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/testing/WindowDriver.h"

@@ -7,7 +7,7 @@
 #include "CTestDeviceLayer.h"
 #include "ProgramRun.h"
 #include "platform/dialog/CDialog.h"
-#include "platform/dialog/CMessageBoxRecorder.h"
+#include "platform/dialog/testing/CMessageBoxRecorder.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/ResourceIds.h"

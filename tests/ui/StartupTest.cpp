@@ -6,9 +6,12 @@
 
 #include "CTestDeviceLayer.h"
 #include "ProgramRun.h"
+#include "app/MorvaneResources.h"
+#include "platform/dialog/CWinApp.h"
+#include "platform/dialog/ResourceModule.h"
 #include "platform/dialog/CMenu.h"
-#include "platform/dialog/CMessageBoxRecorder.h"
 #include "platform/dialog/CWnd.h"
+#include "platform/dialog/testing/CMessageBoxRecorder.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/ResourceIds.h"
 
@@ -151,11 +154,13 @@ TEST_F(Startup, SystemMenuGetsTheAboutItemAndWindowItsIconAndFonts)
     RunProgram([](CWnd& dialog) {
         CMenu* menu = dialog.GetSystemMenu(FALSE);
         ASSERT_NE(menu, nullptr);
-        ASSERT_EQ(menu->GetMenuItemCount(), 4);
-        EXPECT_EQ(menu->GetMenuItemID(2), 0u);
-        EXPECT_EQ(menu->GetMenuItemID(3), IDM_ABOUTBOX);
+        // Move, Minimize and Close, then the About item after a separator.
+        ASSERT_EQ(menu->GetMenuItemCount(), 5);
+        EXPECT_EQ(menu->GetMenuItemID(0), SC_MOVE);
+        EXPECT_EQ(menu->GetMenuItemID(3), 0u);
+        EXPECT_EQ(menu->GetMenuItemID(4), IDM_ABOUTBOX);
         CString about;
-        menu->GetMenuString(3, about, MF_BYPOSITION);
+        menu->GetMenuString(4, about, MF_BYPOSITION);
         EXPECT_EQ(wd::Utf8(about), "バージョン情報 Morvane(&A)...");
         EXPECT_NE(dialog.GetIcon(TRUE), nullptr);
         EXPECT_EQ(dialog.GetIcon(TRUE), dialog.GetIcon(FALSE));
@@ -189,3 +194,11 @@ TEST_F(Startup, ThirtyNineControlsAndNoPlaceholderShows)
 }
 
 }  // namespace
+
+// Message boxes carry the program's name as it is written, whatever the
+// executable (here the test program) is called.
+TEST(ApplicationName, IsTheProductNameNotTheExecutables)
+{
+    AfxSetResourceHandle(&MorvaneResources());
+    EXPECT_EQ(std::string(AfxGetAppName()), "Morvane");
+}

@@ -18,11 +18,17 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <QAbstractTextDocumentLayout>
+#include <QMessageBox>
+
+#include "platform/dialog/CWinApp.h"
 #include "platform/dialog/CWnd.h"
-#include "platform/dialog/DialogManager.h"
-#include "platform/dialog/QtText.h"
-#include "platform/dialog/WidgetText.h"
-#include "platform/dialog/WindowRegistry.h"
+#include "platform/dialog/qt/DialogManager.h"
+#include "platform/dialog/qt/DialogWindow.h"
+#include "platform/dialog/qt/QtText.h"
+#include "platform/dialog/qt/QtWindowSystem.h"
+#include "platform/dialog/qt/WidgetText.h"
+#include "platform/dialog/qt/WindowRecord.h"
 
 namespace windowdriver {
 namespace {
@@ -59,6 +65,35 @@ Qt::KeyboardModifiers ModifiersOf(unsigned modifiers)
     return result;
 }
 
+// The control that holds `widget`: the dialog's child it lies in.
+QWidget* ControlOf(QWidget* widget)
+{
+    QWidget* control = widget;
+    while (control != nullptr && !control->isWindow() && control->parentWidget() != nullptr &&
+           !control->parentWidget()->isWindow())
+        control = control->parentWidget();
+    return control;
+}
+
+std::string RoleName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Dialog: return "dialog";
+    case QAccessible::AlertMessage: return "alert";
+    case QAccessible::Window: return "frame";
+    case QAccessible::Client: return "filler";
+    default: return "role " + std::to_string(static_cast<int>(role));
+    }
+}
+
+AccessibleWindow AccessibleWindowOf(QWidget* window)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window);
+    if (accessible == nullptr)
+        return {};
+    return {RoleName(accessible->role()), accessible->text(QAccessible::Name).toStdString()};
+}
+
 QWidget* KeyTarget(CWnd& dialog)
 {
     QWidget* focus = QApplication::focusWidget();
@@ -66,6 +101,23 @@ QWidget* KeyTarget(CWnd& dialog)
 }
 
 }  // namespace
+
+std::unique_ptr<QtWindowSystem> s_system;
+
+bool Start(int& argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    s_system = std::make_unique<QtWindowSystem>(argc, argv);
+    AfxInitWindowSystem(*s_system);
+    return true;
+}
+
+void Stop()
+{
+    AfxTermWindowSystem();
+    s_system.reset();
+}
 
 bool Activate(CWnd& dialog)
 {
@@ -320,11 +372,11 @@ ModalWatcher::ModalWatcher(const CWnd& current, std::function<void(CWnd& dialog)
         auto state = weak.lock();
         QWidget* modal = QApplication::activeModalWidget();
         if (!state || modal == nullptr || modal == currentWindow || !modal->isVisible() ||
-            !modal->property("morvaneDialog").toBool())
+            dynamic_cast<DialogWindow*>(modal) == nullptr)
             return;
         state->timer.stop();
         state->ran = true;
-        script(*WindowObject(modal));
+        script(*CWnd::FromHandle(ToHandle(modal)));
     });
     m_state->timer.start();
 }
@@ -383,6 +435,54 @@ bool IsOwnedBy(const CWnd& window, const CWnd& owner)
     const QWidget* widget = WidgetOf(window);
     return widget->isWindow() && widget->parentWidget() != nullptr &&
            widget->parentWidget()->window() == WidgetOf(owner)->window();
+}
+
+int ScreenLines(const CWnd& edit)
+{
+    auto* text = qobject_cast<QPlainTextEdit*>(WidgetOf(edit));
+    if (text == nullptr)
+        return 0;
+    QTextDocument* document = text->document();
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        // The edit lays out only what it shows; asking for the block's
+        // rectangle lays it out.
+        document->documentLayout()->blockBoundingRect(block);
+        lines += block.layout() != nullptr ? block.layout()->lineCount() : 0;
+    }
+    return lines;
+}
+
+AccessibleWindow AccessibleWindowOf(const CWnd& window)
+{
+    return AccessibleWindowOf(WidgetOf(window)->window());
+}
+
+struct MessageBoxReader::State {
+    QTimer timer;
+    std::vector<AccessibleWindow> seen;
+};
+
+MessageBoxReader::MessageBoxReader() : m_state(std::make_shared<State>())
+{
+    std::weak_ptr<State> weak = m_state;
+    m_state->timer.setInterval(10);
+    QObject::connect(&m_state->timer, &QTimer::timeout, [weak] {
+        auto state = weak.lock();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!state || box == nullptr || !box->isVisible())
+            return;
+        state->seen.push_back(AccessibleWindowOf(box));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    m_state->timer.start();
+}
+
+MessageBoxReader::~MessageBoxReader() = default;
+
+const std::vector<AccessibleWindow>& MessageBoxReader::Seen() const
+{
+    return m_state->seen;
 }
 
 }  // namespace windowdriver

@@ -20,6 +20,12 @@ inline constexpr unsigned kShift = 1;
 inline constexpr unsigned kControl = 2;
 inline constexpr unsigned kAlt = 4;
 
+// Starts the window system on the toolkit's offscreen platform (unless
+// QT_QPA_PLATFORM says otherwise), as a test's or benchmark's main does
+// first; Stop ends it.
+bool Start(int& argc, char** argv);
+void Stop();
+
 // Shows the dialog's window if needed and waits until it has the focus.
 bool Activate(CWnd& dialog);
 void ProcessEvents();
@@ -113,5 +119,32 @@ DevicePixels DevicePixelsOf(CWnd& dialog);
 std::vector<std::string> ControlTexts(const CWnd& dialog);
 // True when `window` is a top-level window owned by `owner`'s window.
 bool IsOwnedBy(const CWnd& window, const CWnd& owner);
+
+// The lines a multi-line edit shows on the screen, its text laid out whole.
+int ScreenLines(const CWnd& edit);
+
+// What the accessibility layer reports for a window: its role ("dialog",
+// "filler", "alert", ...) and its name.
+struct AccessibleWindow {
+    std::string role;
+    std::string name;
+    bool operator==(const AccessibleWindow&) const = default;
+};
+AccessibleWindow AccessibleWindowOf(const CWnd& window);
+
+// While it lives, reads every real message box that comes up as the
+// accessibility layer reports it, then closes the box with Esc.
+class MessageBoxReader {
+public:
+    MessageBoxReader();
+    ~MessageBoxReader();
+    MessageBoxReader(const MessageBoxReader&) = delete;
+    MessageBoxReader& operator=(const MessageBoxReader&) = delete;
+    const std::vector<AccessibleWindow>& Seen() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
 
 }  // namespace windowdriver

@@ -6,22 +6,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "CWinApp.h"
-#include "CWnd.h"
 #include "DialogWindow.h"
-#include "FontMapping.h"
-#include "WinTypes.h"
-#include "WindowRegistry.h"
+#include "WindowRecord.h"
+#include "platform/dialog/WinTypes.h"
 
 namespace {
 
 // Bit 30 of a key message's lParam: the key was already down (auto-repeat).
 constexpr LPARAM kPreviousKeyState = LPARAM{1} << 30;
-
-bool IsDialog(const QWidget* window)
-{
-    return window != nullptr && window->property("morvaneDialog").toBool();
-}
 
 int FilterCode(const QWidget* window)
 {
@@ -30,21 +22,6 @@ int FilterCode(const QWidget* window)
     if (qobject_cast<const QMenu*>(window) != nullptr)
         return MSGF_MENU;
     return MSGF_DIALOGBOX;
-}
-
-// Sends the click of button `id` as the window system's dialog manager does:
-// from the button's window when the dialog has one, else as a bare command.
-void SendButtonCommand(QWidget* dialog, int id)
-{
-    CWnd* object = WindowObject(dialog);
-    CWnd* button = object != nullptr ? object->GetDlgItem(id) : nullptr;
-    if (button != nullptr) {
-        if (!ToWidget(button->GetSafeHwnd())->isEnabled())
-            return;
-        NotifyParent(ToWidget(button->GetSafeHwnd()), BN_CLICKED);
-        return;
-    }
-    SendWindowMessage(ToHandle(dialog), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
 }
 
 }  // namespace
@@ -81,14 +58,23 @@ int VirtualKeyOf(int qtKey)
     }
 }
 
-void DialogManager::Install()
+DialogManager::DialogManager(WindowRecords& records) : m_records(records)
 {
-    static DialogManager* installed = nullptr;
-    if (installed != nullptr || QCoreApplication::instance() == nullptr)
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+DialogManager::~DialogManager() = default;
+
+// Sends the click of button `id` as the window system's dialog manager does:
+// from the button's window when the dialog has one, else as a bare command.
+void DialogManager::SendButtonCommand(QWidget* dialog, int id)
+{
+    if (QWidget* button = m_records.FindControl(dialog, id)) {
+        if (button->isEnabled())
+            m_records.NotifyParent(button, BN_CLICKED);
         return;
-    InstallFontSubstitutions();
-    installed = new DialogManager(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(installed);
+    }
+    m_records.Send(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), 0);
 }
 
 bool DialogManager::eventFilter(QObject* watched, QEvent* event)
@@ -108,18 +94,17 @@ bool DialogManager::eventFilter(QObject* watched, QEvent* event)
     const int virtualKey = VirtualKeyOf(key.key());
     const bool press = event->type() == QEvent::KeyPress;
     const bool alt = key.modifiers().testFlag(Qt::AltModifier);
-    SetCurrentKeyModifiers(key.modifiers());
+    m_records.SetKeyModifiers(key.modifiers());
     if (virtualKey != 0) {
         MSG msg;
         msg.hwnd = ToHandle(target);
         msg.message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
         msg.wParam = static_cast<WPARAM>(virtualKey);
         msg.lParam = 1 | (key.isAutoRepeat() || !press ? kPreviousKeyState : 0);
-        CWinApp* app = AfxGetApp();
-        if (app != nullptr && app->ProcessMessageFilter(FilterCode(target->window()), &msg))
+        if (m_records.Filter(FilterCode(target->window()), &msg))
             return true;
     }
-    if (!press || !IsDialog(target->window()))
+    if (!press || !m_records.IsDialog(target->window()))
         return false;
     return HandleDialogKey(target->window(), target, key, virtualKey);
 }
@@ -131,8 +116,8 @@ bool DialogManager::HandleDialogKey(QWidget* dialog, QWidget* focus, const QKeyE
     case VK_RETURN:
         if (modifiers.testFlag(Qt::AltModifier))
             return false;
-        if (auto* button = qobject_cast<QPushButton*>(ControlOf(focus)); button != nullptr && button->window() == dialog)
-            SendButtonCommand(dialog, ControlId(button));
+        if (auto* button = qobject_cast<QPushButton*>(m_records.ControlOf(focus)); button != nullptr && button->window() == dialog)
+            SendButtonCommand(dialog, m_records.ControlId(button));
         else
             SendButtonCommand(dialog, IDOK);
         return true;
@@ -140,7 +125,7 @@ bool DialogManager::HandleDialogKey(QWidget* dialog, QWidget* focus, const QKeyE
         SendButtonCommand(dialog, IDCANCEL);
         return true;
     case VK_F1:
-        SendWindowMessage(ToHandle(dialog), WM_HELP, 0, 0);
+        m_records.Send(dialog, WM_HELP, 0, 0);
         return true;
     case VK_SPACE:
         if (modifiers != Qt::AltModifier)

@@ -5,15 +5,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+
+#include "MultiLineEdit.h"
 
 void SetWidgetText(QWidget* widget, const QString& text)
 {
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(widget)) {
-        // The window system's edit keeps "\r\n"; the toolkit's keeps "\n".
-        QString plain = text;
-        plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        edit->setPlainText(plain);
+    if (auto* edit = dynamic_cast<MultiLineEdit*>(widget)) {
+        edit->SetText(text);
     } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         // Setting the text it already shows would only repaint it and lose
         // the selection; every push of the dialog's values does that.
@@ -37,11 +35,8 @@ void SetWidgetText(QWidget* widget, const QString& text)
 
 QString GetWidgetText(const QWidget* widget)
 {
-    if (auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) {
-        QString text = edit->toPlainText();
-        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        return text;
-    }
+    if (auto* edit = dynamic_cast<const MultiLineEdit*>(widget))
+        return edit->Text();
     if (auto* line = qobject_cast<const QLineEdit*>(widget))
         return line->text();
     if (auto* combo = qobject_cast<const QComboBox*>(widget))

@@ -4,22 +4,22 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
-#include "CMenu.h"
-#include "CWnd.h"
 #include "QtText.h"
-#include "WindowRegistry.h"
+#include "WindowRecord.h"
 
-DialogWindow::DialogWindow(QWidget* owner, Qt::WindowFlags flags) : QWidget(owner, flags) {}
+DialogWindow::DialogWindow(WindowRecords& records, QWidget* owner, Qt::WindowFlags flags)
+    : QWidget(owner, flags), m_records(records)
+{
+}
 
 void DialogWindow::ShowSystemMenu(const QPoint& globalPosition)
 {
-    CWnd* object = WindowObject(this);
-    CMenu* menu = object != nullptr ? object->GetSystemMenu(FALSE) : nullptr;
-    if (menu == nullptr)
+    const WindowRecord* record = m_records.Find(this);
+    if (record == nullptr || !record->hasSystemMenu)
         return;
     QMenu popup(this);
     popup.setObjectName(QStringLiteral("systemMenu"));
-    for (const CMenu::Item& item : menu->GetItems()) {
+    for (const MenuItem& item : record->systemMenu) {
         if ((item.flags & MF_SEPARATOR) != 0) {
             popup.addSeparator();
             continue;
@@ -37,14 +37,14 @@ void DialogWindow::ShowSystemMenu(const QPoint& globalPosition)
     }
     QAction* chosen = popup.exec(globalPosition);
     if (chosen != nullptr)
-        SendWindowMessage(ToHandle(this), WM_SYSCOMMAND, chosen->data().toUInt(), 0);
+        m_records.Send(this, WM_SYSCOMMAND, chosen->data().toUInt(), 0);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)
 {
     // The window closes only when the program destroys it.
     event->ignore();
-    SendWindowMessage(ToHandle(this), WM_SYSCOMMAND, SC_CLOSE, 0);
+    m_records.Send(this, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -58,8 +58,11 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 
 void DialogWindow::paintEvent(QPaintEvent* /*event*/)
 {
-    const bool wasPainting = m_painting;
-    m_painting = true;
-    SendWindowMessage(ToHandle(this), WM_PAINT, 0, 0);
-    m_painting = wasPainting;
+    WindowRecord& record = m_records.Of(this);
+    const bool wasPainting = record.painting;
+    record.painting = true;
+    m_records.Send(this, WM_PAINT, 0, 0);
+    // The dialog may have gone while it painted.
+    if (WindowRecord* still = m_records.Find(this))
+        still->painting = wasPainting;
 }

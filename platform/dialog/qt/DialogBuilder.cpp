@@ -6,18 +6,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVariant>
 #include <cstring>
-#include <vector>
 
-#include "CFont.h"
 #include "DialogWindow.h"
-#include "FontMapping.h"
 #include "Icons.h"
+#include "MultiLineEdit.h"
 #include "QtText.h"
-#include "WindowRegistry.h"
+#include "WindowRecord.h"
+#include "platform/dialog/ResourceModule.h"
 
 namespace {
 
@@ -31,9 +28,15 @@ bool IsClass(const DialogItemTemplate& item, const char* name)
     return std::strcmp(item.windowClass, name) == 0;
 }
 
+// A resource text as the program would read it back: through code page 932.
+QString ResourceQString(const char* utf8)
+{
+    return ToQString(ResourceText(utf8));
+}
+
 QString ItemText(const DialogItemTemplate& item)
 {
-    return ToQString(ResourceText(item.text));
+    return ResourceQString(item.text);
 }
 
 Qt::Alignment StaticAlignment(DWORD style)
@@ -45,7 +48,7 @@ Qt::Alignment StaticAlignment(DWORD style)
     }
 }
 
-QWidget* MakeButton(const DialogItemTemplate& item, QWidget* parent)
+QWidget* MakeButton(const DialogItemTemplate& item, QWidget* parent, const WindowRecords& records)
 {
     switch (item.style & BS_TYPEMASK) {
     case BS_GROUPBOX: {
@@ -57,14 +60,14 @@ QWidget* MakeButton(const DialogItemTemplate& item, QWidget* parent)
     }
     case BS_AUTOCHECKBOX: {
         auto* box = new QCheckBox(ItemText(item), parent);
-        QObject::connect(box, &QAbstractButton::clicked, box, [box] { NotifyParent(box, BN_CLICKED); });
+        QObject::connect(box, &QAbstractButton::clicked, box, [box, &records] { records.NotifyParent(box, BN_CLICKED); });
         return box;
     }
     default: {
         auto* button = new QPushButton(ItemText(item), parent);
         button->setAutoDefault(false);
         button->setDefault((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
-        QObject::connect(button, &QAbstractButton::clicked, button, [button] { NotifyParent(button, BN_CLICKED); });
+        QObject::connect(button, &QAbstractButton::clicked, button, [button, &records] { records.NotifyParent(button, BN_CLICKED); });
         return button;
     }
     }
@@ -74,7 +77,7 @@ QWidget* MakeEdit(const DialogItemTemplate& item, QWidget* parent)
 {
     const bool framed = (item.style & WS_BORDER) != 0 || (item.exStyle & WS_EX_CLIENTEDGE) != 0;
     if ((item.style & ES_MULTILINE) != 0) {
-        auto* edit = new QPlainTextEdit(parent);
+        auto* edit = new MultiLineEdit(parent);
         edit->setUndoRedoEnabled(false);
         edit->setTabChangesFocus(true);
         if ((item.style & ES_READONLY) != 0) {
@@ -99,7 +102,7 @@ QWidget* MakeEdit(const DialogItemTemplate& item, QWidget* parent)
     return edit;
 }
 
-QWidget* MakeComboBox(const DialogItemTemplate& item, QWidget* parent)
+QWidget* MakeComboBox(const DialogItemTemplate& item, QWidget* parent, WindowRecords& records)
 {
     auto* combo = new QComboBox(parent);
     if ((item.style & CBS_TYPEMASK) == CBS_DROPDOWN) {
@@ -110,19 +113,21 @@ QWidget* MakeComboBox(const DialogItemTemplate& item, QWidget* parent)
         if ((item.exStyle & WS_EX_RIGHT) != 0)
             combo->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    combo->setProperty("morvaneSorted", (item.style & CBS_SORT) != 0);
-    QObject::connect(combo, &QComboBox::activated, combo, [combo] { NotifyParent(combo, CBN_SELENDOK); });
+    records.Of(combo).sorted = (item.style & CBS_SORT) != 0;
+    QObject::connect(combo, &QComboBox::activated, combo,
+                     [combo, &records] { records.NotifyParent(combo, CBN_SELENDOK); });
     return combo;
 }
 
-QWidget* MakeStatic(const DialogItemTemplate& item, QWidget* parent)
+QWidget* MakeStatic(const DialogItemTemplate& item, QWidget* parent, const CResourceModule& module, IconCache& icons)
 {
     auto* label = new QLabel(parent);
     if ((item.style & SS_TYPEMASK) == SS_ICON) {
         // The text names the icon resource; the control shows it at the
         // standard icon size.
         constexpr int kIconSize = 32;
-        const QIcon icon = IconFromHandle(LoadIconResource(AfxGetResourceHandle(), QString::fromUtf8(item.text).toUInt()));
+        const IconResource* resource = module.FindIcon(QString::fromUtf8(item.text).toUInt());
+        const QIcon icon = IconFromHandle(resource != nullptr ? icons.Load(*resource) : nullptr);
         label->setPixmap(icon.pixmap(kIconSize, kIconSize));
         label->setFocusPolicy(Qt::NoFocus);
         return label;
@@ -135,16 +140,16 @@ QWidget* MakeStatic(const DialogItemTemplate& item, QWidget* parent)
     return label;
 }
 
-QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent)
+QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent, const DialogBuild& build)
 {
     if (IsClass(item, kButtonClass))
-        return MakeButton(item, parent);
+        return MakeButton(item, parent, build.records);
     if (IsClass(item, kEditClass))
         return MakeEdit(item, parent);
     if (IsClass(item, kComboBoxClass))
-        return MakeComboBox(item, parent);
+        return MakeComboBox(item, parent, build.records);
     if (IsClass(item, kStaticClass))
-        return MakeStatic(item, parent);
+        return MakeStatic(item, parent, build.module, build.icons);
     return nullptr;
 }
 
@@ -188,38 +193,46 @@ DialogBaseUnits BaseUnitsOf(const QFont& font)
     return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
-DialogWindow* BuildDialogWindow(const DialogTemplate& dialog, QWidget* owner, CFont& dialogFont)
+std::vector<MenuItem> PlatformSystemMenu(bool minimizeBox)
 {
-    InstallFontSubstitutions();
-    const LOGFONT description = LogFontFromTemplate(dialog.faceName, dialog.pointSize, dialog.weight,
-                                                    dialog.italic != 0, dialog.charSet);
-    dialogFont.CreateFontIndirect(&description);
-    const QFont font = FontFromLogFont(description);
-    const DialogBaseUnits base = BaseUnitsOf(font);
+    std::vector<MenuItem> items;
+    items.push_back({MF_STRING, SC_MOVE, ResourceText("移動(&M)")});
+    if (minimizeBox)
+        items.push_back({MF_STRING, SC_MINIMIZE, ResourceText("最小化(&N)")});
+    items.push_back({MF_STRING, SC_CLOSE, ResourceText("閉じる(&C)\tAlt+F4")});
+    return items;
+}
 
-    Qt::WindowFlags flags = (owner == nullptr || (dialog.exStyle & WS_EX_APPWINDOW) != 0) ? Qt::Window : Qt::Dialog;
+DialogWindow* BuildDialogWindow(const DialogBuild& build)
+{
+    const DialogTemplate& dialog = build.dialog;
+    const DialogBaseUnits base = BaseUnitsOf(build.font);
+
+    Qt::WindowFlags flags = (build.owner == nullptr || (dialog.exStyle & WS_EX_APPWINDOW) != 0) ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if ((dialog.style & WS_SYSMENU) != 0)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if ((dialog.style & WS_MINIMIZEBOX) != 0 && (dialog.style & WS_SYSMENU) != 0)
         flags |= Qt::WindowMinimizeButtonHint;
-    auto* window = new DialogWindow(owner, flags);
-    window->setProperty("morvaneDialog", true);
-    window->setProperty("morvaneSystemMenu", (dialog.style & WS_SYSMENU) != 0);
-    window->setProperty("morvaneMinimizeBox", (dialog.style & WS_MINIMIZEBOX) != 0);
-    window->setProperty("morvaneFont", QVariant::fromValue(reinterpret_cast<quintptr>(&dialogFont)));
-    window->setFont(font);
-    window->setWindowTitle(ToQString(ResourceText(dialog.caption)));
+    auto* window = new DialogWindow(build.records, build.owner, flags);
+    WindowRecord& record = build.records.Of(window);
+    record.isDialog = true;
+    record.hasSystemMenu = (dialog.style & WS_SYSMENU) != 0;
+    record.hasMinimizeBox = (dialog.style & WS_MINIMIZEBOX) != 0;
+    if (record.hasSystemMenu)
+        record.systemMenu = PlatformSystemMenu(record.hasMinimizeBox);
+    window->setFont(build.font);
+    window->setWindowTitle(ResourceQString(dialog.caption));
     // No sizing border: the window keeps the template's size.
     window->setFixedSize(Scale(dialog.cx, base.x, 4), Scale(dialog.cy, base.y, 8));
 
     std::vector<std::pair<const DialogItemTemplate*, QWidget*>> controls;
     QWidget* previousTabStop = nullptr;
     for (const DialogItemTemplate& item : dialog.items) {
-        QWidget* widget = MakeControl(item, window);
+        QWidget* widget = MakeControl(item, window, build);
         if (widget == nullptr)
             continue;
-        SetControlId(widget, item.id);
+        build.records.SetControlId(widget, window, item.id);
         const int x = Scale(item.x, base.x, 4);
         const int y = Scale(item.y, base.y, 8);
         const int width = Scale(item.cx, base.x, 4);
@@ -227,7 +240,7 @@ DialogWindow* BuildDialogWindow(const DialogTemplate& dialog, QWidget* owner, CF
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             // The template's height is that of the dropped list.
             combo->setGeometry(x, y, width, combo->sizeHint().height());
-            combo->setProperty("morvaneDroppedHeight", height);
+            build.records.Of(combo).droppedHeight = height;
         } else {
             widget->setGeometry(x, y, width, height);
         }

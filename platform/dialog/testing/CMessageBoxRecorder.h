@@ -2,13 +2,14 @@
 
 #include <vector>
 
-#include "WinTypes.h"
+#include "ForwardingWindowSystem.h"
 #include "platform/CString.h"
+#include "platform/dialog/WinTypes.h"
 
 // While one lives, message boxes are not shown: each is recorded and
 // answered at once with the given button, so that tests can run the program
 // without a person to click.
-class CMessageBoxRecorder {
+class CMessageBoxRecorder final : public ForwardingWindowSystem {
 public:
     struct Record {
         HWND owner = nullptr;
@@ -18,21 +19,15 @@ public:
         HWND focusWhenShown = nullptr;
     };
 
-    explicit CMessageBoxRecorder(int answer = IDOK);
-    ~CMessageBoxRecorder();
-    CMessageBoxRecorder(const CMessageBoxRecorder&) = delete;
-    CMessageBoxRecorder& operator=(const CMessageBoxRecorder&) = delete;
+    explicit CMessageBoxRecorder(int answer = IDOK) : m_answer(answer) {}
 
     const std::vector<Record>& GetRecords() const { return m_records; }
     void Clear() { m_records.clear(); }
     void SetAnswer(int answer) { m_answer = answer; }
 
-    // Called by the framework in place of showing the box.
-    static CMessageBoxRecorder* Active();
-    int Answer(Record record);
+    int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override;
 
 private:
     std::vector<Record> m_records;
     int m_answer;
-    CMessageBoxRecorder* m_previous;
 };

@@ -3,8 +3,8 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
-#include <map>
-#include <memory>
+
+#include "platform/dialog/ResourceModule.h"
 
 namespace {
 
@@ -58,29 +58,24 @@ private:
     std::map<int, QPixmap> m_decoded;
 };
 
-struct IconObject {
+}  // namespace
+
+struct IconCache::Icon {
     QIcon icon;
 };
 
-std::map<const IconResource*, std::unique_ptr<IconObject>>& LoadedIcons()
-{
-    static std::map<const IconResource*, std::unique_ptr<IconObject>> icons;
-    return icons;
-}
+IconCache::IconCache() = default;
+IconCache::~IconCache() = default;
 
-}  // namespace
-
-HICON LoadIconResource(const CResourceModule* module, UINT id)
+HICON IconCache::Load(const IconResource& resource)
 {
-    const IconResource* resource = module != nullptr ? module->FindIcon(id) : nullptr;
-    if (resource == nullptr || resource->images.empty())
+    if (resource.images.empty())
         return nullptr;
-    auto& loaded = LoadedIcons();
-    auto it = loaded.find(resource);
-    if (it == loaded.end()) {
-        auto object = std::make_unique<IconObject>();
-        object->icon = QIcon(new ResourceIconEngine(resource));
-        it = loaded.emplace(resource, std::move(object)).first;
+    auto it = m_icons.find(&resource);
+    if (it == m_icons.end()) {
+        auto object = std::make_unique<Icon>();
+        object->icon = QIcon(new ResourceIconEngine(&resource));
+        it = m_icons.emplace(&resource, std::move(object)).first;
     }
     return reinterpret_cast<HICON>(it->second.get());
 }
@@ -89,5 +84,5 @@ QIcon IconFromHandle(HICON icon)
 {
     if (icon == nullptr)
         return {};
-    return reinterpret_cast<const IconObject*>(icon)->icon;
+    return reinterpret_cast<const IconCache::Icon*>(icon)->icon;
 }

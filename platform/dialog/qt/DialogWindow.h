@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class WindowRecords;
+
 // The toolkit window of a dialog. Linux window managers own the title bar's
 // menu, so the window shows its system menu itself: on a right-click on its
 // own background (and, through the dialog manager, on Alt+Space). The close
@@ -9,14 +11,11 @@
 // WM_PAINT.
 class DialogWindow final : public QWidget {
 public:
-    DialogWindow(QWidget* owner, Qt::WindowFlags flags);
+    DialogWindow(WindowRecords& records, QWidget* owner, Qt::WindowFlags flags);
 
     // Shows the system menu at `globalPosition` and sends the chosen item's
     // id as WM_SYSCOMMAND.
     void ShowSystemMenu(const QPoint& globalPosition);
-    // True while the toolkit paints the window, the only time it can be
-    // drawn on.
-    bool IsPainting() const { return m_painting; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -24,5 +23,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool m_painting = false;
+    WindowRecords& m_records;
 };

@@ -1,0 +1,388 @@
+#include "QtWindowSystem.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QWindow>
+
+#include "Accessibility.h"
+#include "ControlMessages.h"
+#include "DialogBuilder.h"
+#include "DialogManager.h"
+#include "DialogWindow.h"
+#include "FontMapping.h"
+#include "QtText.h"
+#include "WidgetText.h"
+#include "platform/dialog/CFont.h"
+#include "platform/dialog/ResourceModule.h"
+
+namespace {
+
+constexpr int kStandardIconSize = 32;
+
+QPainter* PainterOf(HDC dc)
+{
+    auto* painter = reinterpret_cast<QPainter*>(dc);
+    return painter != nullptr && painter->isActive() ? painter : nullptr;
+}
+
+QPoint ClientOrigin(const QWidget* widget)
+{
+    return widget->isWindow() ? widget->geometry().topLeft() : widget->mapToGlobal(QPoint(0, 0));
+}
+
+}  // namespace
+
+QtWindowSystem::QtWindowSystem(int& argc, char** argv)
+{
+    if (QCoreApplication::instance() == nullptr)
+        m_ownApplication = std::make_unique<QApplication>(argc, argv);
+    InstallFontSubstitutions();
+    InstallDialogAccessibility();
+}
+
+QtWindowSystem::~QtWindowSystem()
+{
+    // Windows still open go before their records and the toolkit.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (m_records.IsDialog(window))
+            delete window;
+    }
+    m_dialogManager.reset();
+}
+
+void QtWindowSystem::Install(const WindowSystemCallbacks& callbacks)
+{
+    m_records.SetCallbacks(callbacks);
+    if (!m_dialogManager)
+        m_dialogManager = std::make_unique<DialogManager>(m_records);
+}
+
+HWND QtWindowSystem::CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, HWND owner,
+                                        CFont* font, const LOGFONT& fontDescription)
+{
+    if (QCoreApplication::instance() == nullptr)
+        return nullptr;
+    QWidget* ownerWindow = owner != nullptr ? ToWidget(owner)->window() : nullptr;
+    const QFont qtFont = FontFromLogFont(fontDescription);
+    DialogWindow* window = BuildDialogWindow({module, dialog, ownerWindow, qtFont, m_records, m_icons});
+    m_records.Of(window).font = font;
+    return ToHandle(window);
+}
+
+void QtWindowSystem::DestroyWindow(HWND window)
+{
+    // Its records go with the widgets, each control's before the dialog's.
+    delete ToWidget(window);
+}
+
+void QtWindowSystem::SetWindowObject(HWND window, CWnd* object)
+{
+    if (object != nullptr)
+        m_records.Of(ToWidget(window)).object = object;
+    else if (WindowRecord* record = m_records.Find(ToWidget(window)))
+        record->object = nullptr;
+}
+
+CWnd* QtWindowSystem::GetWindowObject(HWND window) const
+{
+    const WindowRecord* record = m_records.Find(ToWidget(window));
+    return record != nullptr ? record->object : nullptr;
+}
+
+int QtWindowSystem::GetDlgCtrlID(HWND window) const
+{
+    return m_records.ControlId(ToWidget(window));
+}
+
+HWND QtWindowSystem::GetDlgItem(HWND dialog, int id) const
+{
+    return ToHandle(m_records.FindControl(ToWidget(dialog), id));
+}
+
+HWND QtWindowSystem::GetParent(HWND window) const
+{
+    // A top-level window has an owner at most, never a parent.
+    QWidget* widget = ToWidget(window);
+    return widget->isWindow() ? nullptr : ToHandle(widget->parentWidget());
+}
+
+bool QtWindowSystem::IsChild(HWND parent, HWND window) const
+{
+    return ToWidget(parent)->isAncestorOf(ToWidget(window));
+}
+
+HWND QtWindowSystem::GetFocus() const
+{
+    return ToHandle(QApplication::focusWidget());
+}
+
+void QtWindowSystem::SetFocus(HWND window)
+{
+    ToWidget(window)->setFocus(Qt::OtherFocusReason);
+}
+
+HWND QtWindowSystem::GetNextDlgTabItem(HWND dialog) const
+{
+    QWidget* window = ToWidget(dialog);
+    for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
+        if (widget->isVisibleTo(window) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0)
+            return ToHandle(widget);
+    }
+    return nullptr;
+}
+
+void QtWindowSystem::SetWindowText(HWND window, const CString& text)
+{
+    SetWidgetText(ToWidget(window), ToQString(text));
+}
+
+CString QtWindowSystem::GetWindowText(HWND window) const
+{
+    return ToCString(GetWidgetText(ToWidget(window)));
+}
+
+void QtWindowSystem::ShowWindow(HWND window, int command)
+{
+    QWidget* widget = ToWidget(window);
+    switch (command) {
+    case SW_HIDE: widget->hide(); break;
+    case SW_MINIMIZE: widget->showMinimized(); break;
+    default:
+        widget->show();
+        widget->activateWindow();
+        break;
+    }
+}
+
+bool QtWindowSystem::IsWindowVisible(HWND window) const
+{
+    return ToWidget(window)->isVisible();
+}
+
+bool QtWindowSystem::IsIconic(HWND window) const
+{
+    return ToWidget(window)->isMinimized();
+}
+
+RECT QtWindowSystem::GetClientRect(HWND window) const
+{
+    const QWidget* widget = ToWidget(window);
+    return {0, 0, widget->width(), widget->height()};
+}
+
+RECT QtWindowSystem::GetWindowRect(HWND window) const
+{
+    const QWidget* widget = ToWidget(window);
+    const QPoint topLeft = ClientOrigin(widget);
+    const WindowRecord* record = m_records.Find(widget);
+    const int height = record != nullptr && record->droppedHeight >= 0 ? record->droppedHeight : widget->height();
+    return {topLeft.x(), topLeft.y(), topLeft.x() + widget->width(), topLeft.y() + height};
+}
+
+POINT QtWindowSystem::GetClientOrigin(HWND window) const
+{
+    const QPoint origin = ClientOrigin(ToWidget(window));
+    return {origin.x(), origin.y()};
+}
+
+void QtWindowSystem::MoveWindow(HWND window, const RECT& rect, bool repaint)
+{
+    QWidget* widget = ToWidget(window);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        // A combo box's window height is that of its dropped list; the field
+        // itself keeps its own height.
+        const int fieldHeight = combo->height();
+        m_records.Of(combo).droppedHeight = height;
+        const int rowHeight = qMax(1, combo->fontMetrics().height() + 2);
+        combo->setMaxVisibleItems(qMax(1, (height - fieldHeight) / rowHeight));
+        combo->setGeometry(rect.left, rect.top, width, fieldHeight);
+    } else {
+        widget->setGeometry(rect.left, rect.top, width, height);
+    }
+    if (repaint)
+        widget->update();
+}
+
+HICON QtWindowSystem::LoadIcon(const IconResource& icon)
+{
+    return m_icons.Load(icon);
+}
+
+void QtWindowSystem::SetIcon(HWND window, HICON icon, bool big)
+{
+    QWidget* widget = ToWidget(window);
+    WindowRecord& record = m_records.Of(widget);
+    (big ? record.bigIcon : record.smallIcon) = icon;
+    // The toolkit keeps one icon with every size in it; both calls set it.
+    widget->setWindowIcon(IconFromHandle(icon));
+}
+
+HICON QtWindowSystem::GetIcon(HWND window, bool big) const
+{
+    const WindowRecord* record = m_records.Find(ToWidget(window));
+    if (record == nullptr)
+        return nullptr;
+    return big ? record->bigIcon : record->smallIcon;
+}
+
+void QtWindowSystem::SetFont(HWND window, CFont* font, const LOGFONT& description, bool redraw)
+{
+    QWidget* widget = ToWidget(window);
+    m_records.Of(widget).font = font;
+    widget->setFont(FontFromLogFont(description));
+    if (redraw)
+        widget->update();
+}
+
+CFont* QtWindowSystem::GetFont(HWND window) const
+{
+    for (const QWidget* widget = ToWidget(window); widget != nullptr; widget = widget->parentWidget()) {
+        const WindowRecord* record = m_records.Find(widget);
+        if (record != nullptr && record->font != nullptr)
+            return record->font;
+        if (widget->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+LRESULT QtWindowSystem::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (window == nullptr)
+        return 0;
+    if (IsControlMessage(message))
+        return SendControlMessage(ToWidget(window), m_records, message, wParam, lParam);
+    if (message == WM_NEXTDLGCTL && lParam != 0) {
+        if (wParam != 0)
+            ToWidget(reinterpret_cast<HWND>(wParam))->setFocus(Qt::TabFocusReason);
+        return 0;
+    }
+    return m_records.Send(ToWidget(window), message, wParam, lParam);
+}
+
+SHORT QtWindowSystem::GetKeyState(int virtualKey) const
+{
+    const Qt::KeyboardModifiers held = m_records.KeyModifiers();
+    bool down = false;
+    switch (virtualKey) {
+    case VK_SHIFT: down = held.testFlag(Qt::ShiftModifier); break;
+    case VK_CONTROL: down = held.testFlag(Qt::ControlModifier); break;
+    case VK_MENU: down = held.testFlag(Qt::AltModifier); break;
+    default: break;
+    }
+    return down ? static_cast<SHORT>(-32768) : 0;
+}
+
+bool QtWindowSystem::GetSystemMenu(HWND window, bool revert, std::vector<MenuItem>& items)
+{
+    WindowRecord* record = m_records.Find(ToWidget(window));
+    if (record == nullptr || !record->hasSystemMenu)
+        return false;
+    if (revert)
+        record->systemMenu = PlatformSystemMenu(record->hasMinimizeBox);
+    items = record->systemMenu;
+    return true;
+}
+
+void QtWindowSystem::SetSystemMenu(HWND window, std::span<const MenuItem> items)
+{
+    WindowRecord* record = m_records.Find(ToWidget(window));
+    if (record != nullptr && record->hasSystemMenu)
+        record->systemMenu.assign(items.begin(), items.end());
+}
+
+void QtWindowSystem::StartSystemMove(HWND window)
+{
+    // The window manager moves the window with the pointer or the keys, as
+    // it does from its own title bar menu. Without one, nothing moves.
+    if (QWindow* handle = ToWidget(window)->window()->windowHandle())
+        handle->startSystemMove();
+}
+
+int QtWindowSystem::RunModalLoop(HWND window)
+{
+    QWidget* widget = ToWidget(window);
+    widget->setWindowModality(Qt::ApplicationModal);
+    widget->show();
+    widget->activateWindow();
+    QEventLoop loop;
+    m_records.Of(widget).modalLoop = &loop;
+    const int result = loop.exec(QEventLoop::DialogExec);
+    if (WindowRecord* record = m_records.Find(widget))
+        record->modalLoop = nullptr;
+    return result;
+}
+
+void QtWindowSystem::EndModalLoop(HWND window, int result)
+{
+    WindowRecord* record = m_records.Find(ToWidget(window));
+    if (record != nullptr && record->modalLoop != nullptr)
+        record->modalLoop->exit(result);
+}
+
+int QtWindowSystem::MessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (type & MB_ICONMASK) {
+    case MB_ICONERROR: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, ToWidget(owner));
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton* cancel = nullptr;
+    if ((type & MB_TYPEMASK) == MB_OKCANCEL)
+        cancel = box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel != nullptr ? cancel : ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return box.clickedButton() == cancel && cancel != nullptr ? IDCANCEL : IDOK;
+}
+
+HDC QtWindowSystem::BeginPaint(HWND window)
+{
+    auto* dialog = dynamic_cast<DialogWindow*>(ToWidget(window));
+    const WindowRecord* record = m_records.Find(dialog);
+    // The toolkit lets a widget be painted on only while it paints it.
+    if (dialog == nullptr || record == nullptr || !record->painting)
+        return nullptr;
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(dialog))
+        return nullptr;
+    return reinterpret_cast<HDC>(painter.release());
+}
+
+void QtWindowSystem::EndPaint(HWND /*window*/, HDC dc)
+{
+    std::unique_ptr<QPainter> painter(reinterpret_cast<QPainter*>(dc));
+    if (painter && painter->isActive())
+        painter->end();
+}
+
+BOOL QtWindowSystem::DrawIcon(HDC dc, HWND /*window*/, int x, int y, HICON icon)
+{
+    QPainter* painter = PainterOf(dc);
+    if (painter == nullptr || icon == nullptr)
+        return FALSE;
+    // The icon picks the image that suits the surface's pixel density.
+    IconFromHandle(icon).paint(painter, QRect(x, y, kStandardIconSize, kStandardIconSize));
+    return TRUE;
+}
+
+void QtWindowSystem::EraseBackground(HDC dc, HWND window)
+{
+    QPainter* painter = PainterOf(dc);
+    if (painter == nullptr || window == nullptr)
+        return;
+    const QWidget* widget = ToWidget(window);
+    painter->fillRect(widget->rect(), widget->palette().window());
+}

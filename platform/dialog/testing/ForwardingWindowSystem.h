@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/dialog/WindowSystem.h"
+
+// A window system that passes every call on to the one installed before it
+// and takes its place while it lives: the recorders change a few calls and
+// leave the rest to the real one.
+class ForwardingWindowSystem : public IWindowSystem {
+public:
+    ForwardingWindowSystem();
+    ~ForwardingWindowSystem() override;
+    ForwardingWindowSystem(const ForwardingWindowSystem&) = delete;
+    ForwardingWindowSystem& operator=(const ForwardingWindowSystem&) = delete;
+
+    void Install(const WindowSystemCallbacks& callbacks) override { m_next->Install(callbacks); }
+    HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, HWND owner, CFont* font,
+                            const LOGFONT& fontDescription) override
+    {
+        return m_next->CreateDialogWindow(module, dialog, owner, font, fontDescription);
+    }
+    void DestroyWindow(HWND window) override { m_next->DestroyWindow(window); }
+    void SetWindowObject(HWND window, CWnd* object) override { m_next->SetWindowObject(window, object); }
+    CWnd* GetWindowObject(HWND window) const override { return m_next->GetWindowObject(window); }
+    int GetDlgCtrlID(HWND window) const override { return m_next->GetDlgCtrlID(window); }
+    HWND GetDlgItem(HWND dialog, int id) const override { return m_next->GetDlgItem(dialog, id); }
+    HWND GetParent(HWND window) const override { return m_next->GetParent(window); }
+    bool IsChild(HWND parent, HWND window) const override { return m_next->IsChild(parent, window); }
+    HWND GetFocus() const override { return m_next->GetFocus(); }
+    void SetFocus(HWND window) override { m_next->SetFocus(window); }
+    HWND GetNextDlgTabItem(HWND dialog) const override { return m_next->GetNextDlgTabItem(dialog); }
+    void SetWindowText(HWND window, const CString& text) override { m_next->SetWindowText(window, text); }
+    CString GetWindowText(HWND window) const override { return m_next->GetWindowText(window); }
+    void ShowWindow(HWND window, int command) override { m_next->ShowWindow(window, command); }
+    bool IsWindowVisible(HWND window) const override { return m_next->IsWindowVisible(window); }
+    bool IsIconic(HWND window) const override { return m_next->IsIconic(window); }
+    RECT GetClientRect(HWND window) const override { return m_next->GetClientRect(window); }
+    RECT GetWindowRect(HWND window) const override { return m_next->GetWindowRect(window); }
+    POINT GetClientOrigin(HWND window) const override { return m_next->GetClientOrigin(window); }
+    void MoveWindow(HWND window, const RECT& rect, bool repaint) override { m_next->MoveWindow(window, rect, repaint); }
+    HICON LoadIcon(const IconResource& icon) override { return m_next->LoadIcon(icon); }
+    void SetIcon(HWND window, HICON icon, bool big) override { m_next->SetIcon(window, icon, big); }
+    HICON GetIcon(HWND window, bool big) const override { return m_next->GetIcon(window, big); }
+    void SetFont(HWND window, CFont* font, const LOGFONT& description, bool redraw) override
+    {
+        m_next->SetFont(window, font, description, redraw);
+    }
+    CFont* GetFont(HWND window) const override { return m_next->GetFont(window); }
+    LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return m_next->SendMessage(window, message, wParam, lParam);
+    }
+    SHORT GetKeyState(int virtualKey) const override { return m_next->GetKeyState(virtualKey); }
+    bool GetSystemMenu(HWND window, bool revert, std::vector<MenuItem>& items) override
+    {
+        return m_next->GetSystemMenu(window, revert, items);
+    }
+    void SetSystemMenu(HWND window, std::span<const MenuItem> items) override { m_next->SetSystemMenu(window, items); }
+    void StartSystemMove(HWND window) override { m_next->StartSystemMove(window); }
+    int RunModalLoop(HWND window) override { return m_next->RunModalLoop(window); }
+    void EndModalLoop(HWND window, int result) override { m_next->EndModalLoop(window, result); }
+    int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override
+    {
+        return m_next->MessageBox(owner, text, caption, type);
+    }
+    HDC BeginPaint(HWND window) override { return m_next->BeginPaint(window); }
+    void EndPaint(HWND window, HDC dc) override { m_next->EndPaint(window, dc); }
+    BOOL DrawIcon(HDC dc, HWND window, int x, int y, HICON icon) override
+    {
+        return m_next->DrawIcon(dc, window, x, y, icon);
+    }
+    void EraseBackground(HDC dc, HWND window) override { m_next->EraseBackground(dc, window); }
+
+protected:
+    IWindowSystem& Next() const { return *m_next; }
+
+private:
+    IWindowSystem* m_next;
+};

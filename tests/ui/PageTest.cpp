@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CTestDeviceLayer.h"
+#include "ImageTools.h"
 #include "ProgramRun.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/testing/WindowDriver.h"
@@ -127,6 +128,28 @@ TEST_F(Page, DumpSelectsAndCopiesWithTheKeyboard)
         EXPECT_EQ(wd::ClipboardText().rfind("00000000 eb3c906d", 0), 0u) << wd::ClipboardText();
         wd::PressKey(dialog, 'A', wd::kControl);
         EXPECT_EQ(wd::SelectedText(dump).size(), Shown(dialog, IDC_DUMP).size() - 31) << "all but the CRs";
+    });
+}
+
+TEST_F(Page, DirectoryEntriesStartingWithLineBreakBytesKeepOneScreenLineARow)
+{
+    // Directory rows show an entry's first byte as it is; a lone LF or CR
+    // there must not push the later rows down.
+    std::vector<std::uint8_t> card = imagetools::ReadFile(Images().card16);
+    ASSERT_GT(card.size(), 0x120840u);
+    card[0x120800] = 0x0a;
+    card[0x120820] = 0x0d;
+    card[0x120840] = 0x1b;
+    m_devices.AddBytes(0, std::move(card));
+    RunProgram([](CWnd& dialog) {
+        Press(dialog, IDC_ROOT);
+        CWnd& dump = *dialog.GetDlgItem(IDC_DUMP);
+        EXPECT_EQ(wd::ScreenLines(dump), 32);
+        // The text reads back with the bytes as they were, for copying.
+        const std::string page = Shown(dialog, IDC_DUMP);
+        EXPECT_EQ(page.rfind("00120800", 0), 0u);
+        EXPECT_NE(page.find('\x1b'), std::string::npos);
+        EXPECT_NE(page.find("001209f0"), std::string::npos);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "disk/CFatDisk.h"
+#include "tests/disk/ExpectLayout.h"
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ExFatImages.h"
 #include "tests/support/ImageTools.h"
@@ -19,43 +20,6 @@ struct ExFatImageCase {
     int megabytes;
     const char* clusterSize;
 };
-
-// The layout that the dump's fields give a volume at byte `volumeStart`.
-FatLayout Expected(const exfatimages::Dumped& d, std::int64_t volumeStart)
-{
-    const auto sector = std::int64_t{1} << d.sectorBits;
-    FatLayout layout;
-    layout.clusterSize = sector << d.clusterBits;
-    layout.fat1Start = volumeStart + static_cast<std::int64_t>(d.fatOffset) * sector;
-    layout.fatSize = static_cast<std::int64_t>(d.fatLength) * sector;
-    layout.fat2Start = layout.fat1Start + layout.fatSize;
-    layout.fatEnd = layout.fat2Start;  // mkfs.exfat makes one FAT
-    layout.dataStart = volumeStart + static_cast<std::int64_t>(d.clusterHeapOffset) * sector;
-    layout.dataSize = static_cast<std::int64_t>(d.clusterCount) * layout.clusterSize;
-    layout.rootCluster = static_cast<std::int64_t>(d.rootCluster);
-    layout.rootStart = layout.dataStart + (layout.rootCluster - 2) * layout.clusterSize;
-    layout.tailSlack =
-        static_cast<std::int64_t>(d.volumeLength - d.clusterHeapOffset - (d.clusterCount << d.clusterBits)) * sector;
-    return layout;
-}
-
-void ExpectLayout(CFatDisk& disk, const FatLayout& expected)
-{
-    FatLayout layout;
-    ASSERT_TRUE(disk.GetLayout(layout));
-    EXPECT_EQ(layout.fatType, kFatTypeExFat);
-    EXPECT_EQ(layout.fat1Start, expected.fat1Start);
-    EXPECT_EQ(layout.fatSize, expected.fatSize);
-    EXPECT_EQ(layout.fat2Start, expected.fat2Start);
-    EXPECT_EQ(layout.fatEnd, expected.fatEnd);
-    EXPECT_EQ(layout.rootStart, expected.rootStart);
-    EXPECT_EQ(layout.rootSize, 0);
-    EXPECT_EQ(layout.rootCluster, expected.rootCluster);
-    EXPECT_EQ(layout.dataStart, expected.dataStart);
-    EXPECT_EQ(layout.dataSize, expected.dataSize);
-    EXPECT_EQ(layout.clusterSize, expected.clusterSize);
-    EXPECT_EQ(layout.tailSlack, expected.tailSlack);
-}
 
 class RealExFatImage : public testing::TestWithParam<ExFatImageCase> {
 protected:
@@ -92,7 +56,9 @@ TEST_P(RealExFatImage, LayoutMatchesDumpExFat)
     VolumeStart start;
     ASSERT_TRUE(disk.GetVolumeStart(start));
     EXPECT_EQ(start.offset, m_volumeStart);
-    ExpectLayout(disk, Expected(dumped, m_volumeStart));
+    FatLayout layout;
+    ASSERT_TRUE(disk.GetLayout(layout));
+    ExpectSameLayout(layout, exfatimages::ExpectedLayout(dumped, m_volumeStart));
     EXPECT_EQ(devices.CountOpenHandles(), 0);
 }
 

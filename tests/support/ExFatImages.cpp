@@ -118,6 +118,26 @@ bool Dump(const std::string& volumePath, Dumped& dumped)
     return found == 8;
 }
 
+FatLayout ExpectedLayout(const Dumped& d, std::int64_t volumeStart)
+{
+    const auto sector = std::int64_t{1} << d.sectorBits;
+    FatLayout layout;
+    layout.valid = true;
+    layout.fatType = kFatTypeExFat;
+    layout.clusterSize = sector << d.clusterBits;
+    layout.fat1Start = volumeStart + static_cast<std::int64_t>(d.fatOffset) * sector;
+    layout.fatSize = static_cast<std::int64_t>(d.fatLength) * sector;
+    layout.fat2Start = layout.fat1Start + layout.fatSize;
+    layout.fatEnd = layout.fat2Start;
+    layout.dataStart = volumeStart + static_cast<std::int64_t>(d.clusterHeapOffset) * sector;
+    layout.dataSize = static_cast<std::int64_t>(d.clusterCount) * layout.clusterSize;
+    layout.rootCluster = static_cast<std::int64_t>(d.rootCluster);
+    layout.rootStart = layout.dataStart + (layout.rootCluster - 2) * layout.clusterSize;
+    layout.tailSlack =
+        static_cast<std::int64_t>(d.volumeLength - d.clusterHeapOffset - (d.clusterCount << d.clusterBits)) * sector;
+    return layout;
+}
+
 bool Check(const std::string& volumePath)
 {
     return Run({"fsck.exfat", "-n", volumePath});

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "disk/FatLayout.h"
+
 // Recipes for the real exFAT images that tests are run on, made with the
 // system's mkfs.exfat (exfatprogs) and sfdisk, and a small writer of the
 // tests' own that puts files and folders into them: the tool itself never
@@ -38,6 +40,9 @@ struct Dumped {
     unsigned clusterBits = 0;  // sectors per cluster, as a shift
 };
 bool Dump(const std::string& volumePath, Dumped& dumped);
+// The regions that the dumped fields give a volume at byte `volumeStart`,
+// worked out here from the format's definitions; mkfs.exfat makes one FAT.
+FatLayout ExpectedLayout(const Dumped& dumped, std::int64_t volumeStart);
 // fsck.exfat without repair finds the volume clean.
 bool Check(const std::string& volumePath);
 

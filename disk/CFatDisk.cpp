@@ -11,9 +11,10 @@ constexpr std::uint8_t kJumpShort = 0xEB;
 constexpr std::uint16_t kSignature = 0xAA55;
 constexpr std::size_t kFirstPartitionLba = 454;  // entry at 446, its start sector at +8
 constexpr std::size_t kReservedSectors = 14;
-// The probe reads fixed offsets up to byte 457 and the layout up to 47: a
-// sector smaller than this holds neither a master boot record nor a boot
-// record, and is never read beyond its end.
+// The probe reads fixed offsets up to byte 457, the FAT layout up to 47 and
+// the exFAT test and layout up to 511: a sector smaller than this holds
+// neither a master boot record nor a boot record, and is never read beyond
+// its end.
 constexpr std::uint32_t kSmallestRecordSector = 512;
 
 bool HasSignature(const std::uint8_t* sector, std::uint32_t size)

@@ -62,20 +62,27 @@ TEST_P(RealExFatImage, LayoutMatchesDumpExFat)
     EXPECT_EQ(devices.CountOpenHandles(), 0);
 }
 
-TEST_P(RealExFatImage, SampleFilesLeaveTheVolumeClean)
+const ExFatImageCase kSuperfloppy4K{"Superfloppy4K", false, 64, "4K"};
+const ExFatImageCase kSuperfloppy128K{"Superfloppy128K", false, 64, "128K"};
+const ExFatImageCase kCard4K{"Card4K", true, 16, "4K"};
+const ExFatImageCase kCard32K{"Card32K", true, 48, "32K"};
+
+INSTANTIATE_TEST_SUITE_P(Images, RealExFatImage, testing::Values(
+    kSuperfloppy4K, ExFatImageCase{"Superfloppy512", false, 32, "512"}, kSuperfloppy128K, kCard4K, kCard32K),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The writer of the other tests' files keeps the volume clean for
+// fsck.exfat. Its files need a root directory cluster of 4 KiB or more.
+class RealExFatImageWithFiles : public RealExFatImage {};
+
+TEST_P(RealExFatImageWithFiles, SampleFilesLeaveTheVolumeClean)
 {
-    if (std::string(GetParam().clusterSize) == "512")
-        GTEST_SKIP() << "the sample files need clusters of 4 KiB";
     ASSERT_TRUE(exfatimages::AddSampleFiles(m_volume, 0));
     EXPECT_TRUE(exfatimages::Check(m_volume));
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, RealExFatImage, testing::Values(
-    ExFatImageCase{"Superfloppy4K", false, 64, "4K"},
-    ExFatImageCase{"Superfloppy512", false, 32, "512"},
-    ExFatImageCase{"Superfloppy128K", false, 64, "128K"},
-    ExFatImageCase{"Card4K", true, 16, "4K"},
-    ExFatImageCase{"Card32K", true, 48, "32K"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Images, RealExFatImageWithFiles,
+                         testing::Values(kSuperfloppy4K, kSuperfloppy128K, kCard4K, kCard32K),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -282,10 +282,13 @@ bool AddSampleFiles(const std::string& path, std::int64_t volumeStart)
         {u"Sub directory", true, "", false, false},
         {u"deleted me.bak", false, "bye\n", false, true},
     };
+    std::size_t needed = 0;
+    for (const Sample& sample : samples)
+        needed += (2 + (sample.name.size() + 14) / 15) * kEntrySize;
+    if (slot + needed > root + volume.clusterSize)
+        return false;
     for (const Sample& sample : samples)
         WriteSet(volume, slot, bitmap, sample);
-    if (slot > root + volume.clusterSize)
-        return false;
     imagetools::WriteFile(path, volume.bytes);
     return true;
 }

@@ -1,6 +1,6 @@
 // FormatPageText on the pages the dump shows most: a 512-byte sector in each
-// interpretation, and a 4096-byte sector. The FAT and directory pages use the
-// same producers the page display hands in.
+// interpretation, FAT and exFAT, and a 4096-byte sector. The FAT and
+// directory pages use the same producers the page display hands in.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/DirEntries.h"
+#include "render/ExFatEntries.h"
 #include "render/FatEntries.h"
 #include "render/PageText.h"
 
@@ -72,20 +73,55 @@ std::vector<std::uint8_t> DirectorySector()
     return sector;
 }
 
+// An exFAT directory sector: four files, each a file entry, a stream
+// extension and two name entries of a Japanese name of 25 characters.
+std::vector<std::uint8_t> ExFatDirectorySector()
+{
+    std::vector<std::uint8_t> sector(512, 0);
+    const char16_t name[] = u"日本語のファイル名前付きの文書とその写し.txt";
+    for (std::size_t set = 0; set < 4; ++set) {
+        std::uint8_t* file = sector.data() + set * 128;
+        file[0] = 0x85;
+        file[1] = 3;
+        file[4] = 0x20;
+        for (const std::size_t at : {std::size_t{8}, std::size_t{12}, std::size_t{16}}) {
+            file[at] = 0x7D; file[at + 1] = 0xBF; file[at + 2] = 0x87; file[at + 3] = 0x3E;
+        }
+        std::uint8_t* stream = file + 32;
+        stream[0] = 0xC0;
+        stream[1] = 0x03;
+        stream[3] = 25;
+        stream[20] = static_cast<std::uint8_t>(6 + set);
+        stream[24] = 0x88; stream[25] = 0x13;
+        for (std::size_t piece = 0; piece < 2; ++piece) {
+            std::uint8_t* entry = file + 64 + piece * 32;
+            entry[0] = 0xC1;
+            for (std::size_t i = 0; i < 15 && piece * 15 + i < 25; ++i) {
+                const char16_t unit = name[piece * 15 + i];
+                entry[2 + 2 * i] = static_cast<std::uint8_t>(unit);
+                entry[3 + 2 * i] = static_cast<std::uint8_t>(unit >> 8);
+            }
+        }
+    }
+    return sector;
+}
+
 ColumnProducers Producers(FatType type)
 {
     FatLayout layout;
     layout.valid = true;
     layout.fat1Start = 0x4000;
     layout.fat2Start = 0x8000;
+    layout.fatEnd = 0xC000;
     layout.rootStart = 0xC000;
     layout.fatType = type;
     ColumnProducers producers;
     producers.fatEntries = [layout](std::int64_t rowAddress, RowView row, bool notLastRow) {
         return FormatFatEntries(true, layout, rowAddress, row, notLastRow);
     };
-    producers.dirEntryHead = FormatDirEntryHead;
-    producers.dirEntryTail = FormatDirEntryTail;
+    const bool exFat = type == kFatTypeExFat;
+    producers.dirEntryHead = exFat ? FormatExFatEntryHead : FormatDirEntryHead;
+    producers.dirEntryTail = exFat ? FormatExFatEntryTail : FormatDirEntryTail;
     return producers;
 }
 
@@ -134,6 +170,21 @@ void BM_DirectoryPageOfRandomBytes512(benchmark::State& state)
     RunPage(state, MixedSector(512), 0xC000, RowInterpretation::DirectoryEntries, Producers(kFatType16));
 }
 
+void BM_ExFatFatPage512(benchmark::State& state)
+{
+    RunPage(state, FatSector(kFatType32), 0x4200, RowInterpretation::FatEntries, Producers(kFatTypeExFat));
+}
+
+void BM_ExFatDirectoryPage512(benchmark::State& state)
+{
+    RunPage(state, ExFatDirectorySector(), 0xC000, RowInterpretation::DirectoryEntries, Producers(kFatTypeExFat));
+}
+
+void BM_ExFatDirectoryPageOfRandomBytes512(benchmark::State& state)
+{
+    RunPage(state, MixedSector(512), 0xC000, RowInterpretation::DirectoryEntries, Producers(kFatTypeExFat));
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainPage512);
@@ -143,5 +194,8 @@ BENCHMARK(BM_Fat16Page512);
 BENCHMARK(BM_Fat32Page512);
 BENCHMARK(BM_DirectoryPage512);
 BENCHMARK(BM_DirectoryPageOfRandomBytes512);
+BENCHMARK(BM_ExFatFatPage512);
+BENCHMARK(BM_ExFatDirectoryPage512);
+BENCHMARK(BM_ExFatDirectoryPageOfRandomBytes512);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ExFatBootSector.h"
 #include "LittleEndian.h"
 
 namespace {
@@ -10,9 +11,10 @@ constexpr std::uint8_t kJumpShort = 0xEB;
 constexpr std::uint16_t kSignature = 0xAA55;
 constexpr std::size_t kFirstPartitionLba = 454;  // entry at 446, its start sector at +8
 constexpr std::size_t kReservedSectors = 14;
-// The probe reads fixed offsets up to byte 457 and the layout up to 47: a
-// sector smaller than this holds neither a master boot record nor a boot
-// record, and is never read beyond its end.
+// The probe reads fixed offsets up to byte 457, the FAT layout up to 47 and
+// the exFAT test and layout up to 511: a sector smaller than this holds
+// neither a master boot record nor a boot record, and is never read beyond
+// its end.
 constexpr std::uint32_t kSmallestRecordSector = 512;
 
 bool HasSignature(const std::uint8_t* sector, std::uint32_t size)
@@ -37,6 +39,7 @@ void CFatDisk::Reset()
     m_volumeStart = 0;
     m_valid = false;
     m_bootCopy.reset();
+    m_exFat = false;
 }
 
 bool CFatDisk::ReadSector(DeviceHandle handle, std::int64_t offset, const std::uint8_t*& sector)
@@ -67,9 +70,15 @@ bool CFatDisk::Probe(const CString& driveName)
     if (ReadSector(handle, 0, sector)) {
         if (IsMasterBootRecord(sector, m_bytesPerSector))
             m_volumeStart = static_cast<std::int64_t>(static_cast<std::uint64_t>(ReadLe32(sector + kFirstPartitionLba)) * m_bytesPerSector);
-        if (ReadSector(handle, m_volumeStart, sector) && IsBootRecord(sector, m_bytesPerSector)) {
-            m_bootCopy.reset(new std::uint8_t[m_bytesPerSector]);
-            std::memcpy(m_bootCopy.get(), sector, m_bytesPerSector);
+        // The exFAT test runs only on what the FAT test refuses, so every
+        // sector that the FAT test takes stays a FAT boot record.
+        if (ReadSector(handle, m_volumeStart, sector)) {
+            const bool fat = IsBootRecord(sector, m_bytesPerSector);
+            m_exFat = !fat && IsExFatBootSector(sector, m_bytesPerSector);
+            if (fat || m_exFat) {
+                m_bootCopy.reset(new std::uint8_t[m_bytesPerSector]);
+                std::memcpy(m_bootCopy.get(), sector, m_bytesPerSector);
+            }
         }
     }
     m_rawDisk.Close(handle);

@@ -11,7 +11,8 @@
 #include "platform/CString.h"
 
 // The volume object: binds to a drive by a probe, keeps the drive facts and a
-// copy of the FAT boot record, and answers the rest of the system from them.
+// copy of the FAT or exFAT boot record, and answers the rest of the system
+// from them.
 // No device stays open between calls.
 class CFatDisk {
 public:
@@ -30,6 +31,7 @@ private:
     bool ReadSector(DeviceHandle handle, std::int64_t offset, const std::uint8_t*& sector);
 
     std::unique_ptr<std::uint8_t[]> m_bootCopy;
+    bool m_exFat = false;  // m_bootCopy is an exFAT boot sector
     bool m_valid = false;
     MediaClass m_mediaClass = kMediaClassUnknown;
     std::int64_t m_diskSize = 0;

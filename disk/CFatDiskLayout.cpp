@@ -1,8 +1,9 @@
 // CFatDisk::GetLayout: the regions of the FAT volume, from the boot record
-// that the last probe kept.
+// that the last probe kept (exFAT's in ExFatBootSector.cpp).
 #include <cstdint>
 
 #include "CFatDisk.h"
+#include "ExFatBootSector.h"
 #include "LittleEndian.h"
 
 namespace {
@@ -50,6 +51,8 @@ bool CFatDisk::GetLayout(FatLayout& layout) const
     }
     const std::uint8_t* boot = m_bootCopy.get();
     const std::uint32_t bytesPerSector = m_bytesPerSector;
+    if (m_exFat)
+        return GetExFatLayout(boot, bytesPerSector, m_volumeStart, layout);
     const std::uint32_t sectorsPerCluster = boot[kSectorsPerCluster];
     const std::uint32_t clusterSize = sectorsPerCluster * bytesPerSector;
     // A cluster of no bytes would divide by zero below; such a boot record
@@ -68,6 +71,7 @@ bool CFatDisk::GetLayout(FatLayout& layout) const
     layout.fatSize = Widen(fatSize);
     layout.fat2Start = Add(layout.fat1Start, layout.fatSize);
     layout.rootStart = Add(layout.fat1Start, Widen(boot[kNumberOfFats] * fatSize));
+    layout.fatEnd = layout.rootStart;
     layout.rootSize = Widen(ReadLe16(boot + kRootEntryCount) * kDirectoryEntrySize);
     layout.dataStart = Add(layout.rootStart, layout.rootSize);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "DirFields.h"
 #include "TextCursor.h"
 #include "disk/LittleEndian.h"
 #include "platform/CodePage.h"
@@ -39,32 +40,11 @@ constexpr std::uint8_t kFreeEntry = 0x00;
 constexpr std::uint8_t kDeletedEntry = 0xE5;
 constexpr std::uint8_t kEscapedE5 = 0x05;  // a name that begins with 0xE5 is stored with 0x05
 
-// Attribute bits from bit 7 down to bit 0: set and clear characters.
-constexpr char kAttributesSet[] = "xxNDVSHR";
-constexpr char kAttributesClear[] = "--B----W";
-
 // Room for the longest column, a tail of 58 bytes, and for the cursor's slack.
 constexpr std::size_t kColumnCapacity = 64 + TextCursor::kSlack;
 
-void WriteDate(TextCursor& text, std::uint16_t word)
-{
-    const unsigned year = 1980 + (word >> 9);
-    text.TwoDigits(year / 100);
-    text.TwoDigits(year % 100);
-    text.Char('/');
-    text.TwoDigits((word >> 5) & 0x0F);
-    text.Char('/');
-    text.TwoDigits(word & 0x1F);
-}
-
-void WriteTime(TextCursor& text, std::uint16_t word)
-{
-    text.TwoDigits(word >> 11);
-    text.Char(':');
-    text.TwoDigits((word >> 5) & 0x3F);
-    text.Char(':');
-    text.TwoDigits((word & 0x1F) * 2);
-}
+using dirfields::WriteDate;
+using dirfields::WriteTime;
 
 CString PlainRow(const RowView& row)
 {
@@ -118,9 +98,7 @@ CString FormatDirEntryHead(RowView entry)
         text.Printable(bytes + kExtension, kExtensionLength);
     }
     text.Char(' ');
-    const std::uint8_t attributes = bytes[kAttributes];
-    for (int bit = 7; bit >= 0; --bit)
-        text.Char(((attributes >> bit) & 1) != 0 ? kAttributesSet[7 - bit] : kAttributesClear[7 - bit]);
+    dirfields::WriteAttributes(text, bytes[kAttributes]);
     text.Char(' ');
     WriteTime(text, ReadLe16(bytes + kCreationTime));
     return CString(column, text.Length());

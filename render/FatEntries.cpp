@@ -38,7 +38,9 @@ CString FormatFatEntries(bool hasDriveInfo, const FatLayout& layout, std::int64_
 {
     if (!hasDriveInfo || !layout.valid)
         return {};
-    if (rowAddress < layout.fat1Start || rowAddress >= layout.rootStart)
+    // exFAT's FATs end before a gap and the cluster heap that holds the root.
+    const bool exFat = layout.fatType == kFatTypeExFat;
+    if (rowAddress < layout.fat1Start || rowAddress >= (exFat ? layout.fatEnd : layout.rootStart))
         return {};
     // The difference is never negative; taken without sign it is exact even
     // for the odd layouts a hostile boot record gives.
@@ -46,6 +48,7 @@ CString FormatFatEntries(bool hasDriveInfo, const FatLayout& layout, std::int64_
     const std::uint64_t fatOffset = static_cast<std::uint64_t>(rowAddress) - static_cast<std::uint64_t>(base);
     if (layout.fatType == kFatType12)
         return FormatFat12Entries(fatOffset, row, notLastRow);
+    // exFAT's entries are 32 bits wide, as FAT32's.
     if (layout.fatType == kFatType16)
         return FormatFat16Entries(row);
     return FormatFat32Entries(row);

@@ -13,7 +13,8 @@
 // The column of the row at `rowAddress`: empty without drive info
 // (`hasDriveInfo` false) or layout (`layout.valid` false), and for rows
 // outside FAT1 and FAT2. Rows of FAT2 and of any later FAT count their
-// offset from `fat2Start`.
+// offset from `fat2Start`. The FATs end at `rootStart`, on exFAT at
+// `fatEnd`; exFAT rows read as FAT32 rows.
 CString FormatFatEntries(bool hasDriveInfo, const FatLayout& layout, std::int64_t rowAddress, RowView row,
                          bool notLastRow);
 

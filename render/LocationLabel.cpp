@@ -39,6 +39,18 @@ CString FormatLocation(std::int64_t address, const CFatDisk& disk)
     if (!disk.GetLayout(layout))
         return {};
     CString label;
+    if (layout.fatType == kFatTypeExFat) {
+        // The rest of the boot region, its backup and the gap before the
+        // heap have no label; the root directory is a cluster of the heap.
+        const std::int64_t heapEnd = AddWrapping(layout.dataStart, layout.dataSize);
+        if (FormatFatLocation(address, disk, label))
+            return label;
+        if (address >= layout.dataStart && address < heapEnd)
+            FormatClusterLocation(address, disk, label);
+        else if (address >= heapEnd)
+            label = "Free Space";
+        return label;
+    }
     if (address < layout.rootStart)
         FormatFatLocation(address, disk, label);
     else if (address < layout.dataStart)
@@ -56,7 +68,8 @@ bool FormatFatLocation(std::int64_t address, const CFatDisk& disk, CString& labe
     FatLayout layout;
     if (!disk.GetDriveInfo(info) || !disk.GetLayout(layout))
         return false;
-    if (address < layout.fat1Start || address >= layout.rootStart)
+    const std::int64_t fatEnd = layout.fatType == kFatTypeExFat ? layout.fatEnd : layout.rootStart;
+    if (address < layout.fat1Start || address >= fatEnd)
         return false;
     const bool first = address < layout.fat2Start;
     const std::uint64_t d = Distance(first ? layout.fat1Start : layout.fat2Start, address);
@@ -69,7 +82,7 @@ bool FormatFatLocation(std::int64_t address, const CFatDisk& disk, CString& labe
     } else if (layout.fatType == kFatType16) {
         firstEntry = d / 2;
         nextEntry = next / 2;
-    } else {
+    } else {  // FAT32 and exFAT: 4-byte entries
         firstEntry = d / 4;
         nextEntry = next / 4;
     }

@@ -13,12 +13,13 @@
 
 // The whole label; empty without drive info or volume start, in the reserved
 // sectors after the boot sector, and past the boot sector of a drive without
-// a FAT layout.
+// a FAT layout. On exFAT also empty in the rest of the boot region, its
+// backup and the gap between the FATs and the cluster heap.
 CString FormatLocation(std::int64_t address, const CFatDisk& disk);
 
 // "FAT1 first-last" or "FAT2 first-last": the numbers of the FAT entries that
-// begin in the sector. False, with `label` untouched, outside FAT1 and FAT2
-// or without drive info or layout.
+// begin in the sector (4-byte entries on exFAT). False, with `label`
+// untouched, outside FAT1 and FAT2 or without drive info or layout.
 bool FormatFatLocation(std::int64_t address, const CFatDisk& disk, CString& label);
 
 // "Clst:cluster Sect:sector" of the sector in the data area. False, with

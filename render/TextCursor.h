@@ -135,6 +135,20 @@ public:
             end[-1] = static_cast<char>('0' + value);
     }
 
+    // "%<width>I64u", width at most 16: right-aligned, wider when the value
+    // needs more digits (up to 20).
+    void DecimalRight64(std::uint64_t value, int width)
+    {
+        int digits = 1;
+        for (std::uint64_t rest = value; rest >= 10; rest /= 10)
+            ++digits;
+        char* end = OpenField(digits, width);
+        do {
+            *--end = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+    }
+
     // "%<width>x", width at most 10: lowercase, right-aligned.
     void HexRight(std::uint32_t value, int width)
     {

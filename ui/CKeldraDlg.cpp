@@ -213,6 +213,7 @@ CString CKeldraDlg::FatTypeName(FatType code)
     switch (code) {
     case kFatType12: return "FAT12";
     case kFatType16: return "FAT16";
+    case kFatTypeExFat: return "exFAT";
     default: return "FAT32";
     }
 }

@@ -4,6 +4,7 @@
 
 #include "CKeldraDlg.h"
 #include "render/DirEntries.h"
+#include "render/ExFatEntries.h"
 #include "render/FatEntries.h"
 #include "render/LocationLabel.h"
 #include "render/PageText.h"
@@ -33,8 +34,10 @@ bool CKeldraDlg::ShowPage(std::int64_t address)
     producers.fatEntries = [this](std::int64_t rowAddress, RowView row, bool notLastRow) {
         return FormatFatEntries(rowAddress, row, notLastRow);
     };
-    producers.dirEntryHead = FormatDirEntryHead;
-    producers.dirEntryTail = FormatDirEntryTail;
+    FatLayout layout;
+    const bool exFat = m_disk.GetLayout(layout) && layout.fatType == kFatTypeExFat;
+    producers.dirEntryHead = exFat ? FormatExFatEntryHead : FormatDirEntryHead;
+    producers.dirEntryTail = exFat ? FormatExFatEntryTail : FormatDirEntryTail;
     m_dumpEdit.SetWindowText(FormatPageText(aligned, sector.get(), info.bytesPerSector, interpretation, producers));
     return true;
 }

@@ -2,6 +2,7 @@
 
 // Hand-made sectors for the cases that a formatter cannot make.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +56,46 @@ inline std::vector<std::uint8_t> BootRecord(const Bpb& bpb, std::uint32_t sector
     PutLe32(sector, 36, bpb.sectorsPerFat32);
     PutLe32(sector, 44, bpb.rootCluster);
     Sign(sector);
+    return sector;
+}
+
+inline void PutLe64(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The exFAT boot sector fields that the probe and the layout read; the
+// defaults are those mkfs.exfat gives a 64 MiB image with 4 KiB clusters.
+struct ExFatBoot {
+    std::uint64_t volumeLength = 131072;
+    std::uint32_t fatOffset = 2048;
+    std::uint32_t fatLength = 128;
+    std::uint32_t clusterHeapOffset = 4096;
+    std::uint32_t clusterCount = 15872;
+    std::uint32_t rootCluster = 5;
+    std::uint8_t bytesPerSectorShift = 9;
+    std::uint8_t sectorsPerClusterShift = 3;
+    std::uint8_t numberOfFats = 1;
+};
+
+// An exFAT boot sector: jump bytes 0xEB 0x76 0x90, "EXFAT   ", bytes 11 to 63
+// zero, and the signature at byte 510 (not at the end of a larger sector).
+inline std::vector<std::uint8_t> ExFatBootSector(const ExFatBoot& boot, std::uint32_t sectorSize = 512)
+{
+    std::vector<std::uint8_t> sector(sectorSize);
+    const char name[] = "\xEB\x76\x90" "EXFAT   ";
+    std::copy(name, name + 11, sector.begin());
+    PutLe64(sector, 72, boot.volumeLength);
+    PutLe32(sector, 80, boot.fatOffset);
+    PutLe32(sector, 84, boot.fatLength);
+    PutLe32(sector, 88, boot.clusterHeapOffset);
+    PutLe32(sector, 92, boot.clusterCount);
+    PutLe32(sector, 96, boot.rootCluster);
+    sector[108] = boot.bytesPerSectorShift;
+    sector[109] = boot.sectorsPerClusterShift;
+    sector[110] = boot.numberOfFats;
+    PutLe16(sector, 510, 0xAA55);
     return sector;
 }
 

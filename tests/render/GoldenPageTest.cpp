@@ -9,9 +9,11 @@
 
 #include "disk/CFatDisk.h"
 #include "render/DirEntries.h"
+#include "render/ExFatEntries.h"
 #include "render/FatEntries.h"
 #include "render/PageText.h"
 #include "tests/support/CTestDeviceLayer.h"
+#include "tests/support/ExFatImages.h"
 #include "tests/support/ImageTools.h"
 
 // Pages of real images made by mkfs.fat and mtools, against golden texts in
@@ -134,5 +136,43 @@ INSTANTIATE_TEST_SUITE_P(RealImages, GoldenPage, testing::Values(
     GoldenCase{"fat16", "16384 -F 16"},
     GoldenCase{"fat32", "65536 -F 32"}),
     [](const testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+
+// An exFAT card of 32 MiB with 4 KiB clusters, the files of the tests' own
+// writer in its root: long and Japanese names, a folder, a file chained in
+// the FAT and a deleted file.
+TEST(GoldenExFatPage, RootDirectoryAndFirstFatSectorReadAsTheGoldenTexts)
+{
+    if (!exfatimages::HaveTools())
+        GTEST_SKIP() << "exfatprogs missing";
+    imagetools::TempDir dir;
+    const std::string image = dir.File("img");
+    ASSERT_TRUE(exfatimages::MakeSuperfloppy(image, 32, "4K"));
+    ASSERT_TRUE(exfatimages::AddSampleFiles(image, 0));
+
+    CTestDeviceLayer devices;
+    devices.AddImage(0, image);
+    CFatDisk disk;
+    ASSERT_TRUE(disk.Probe("PHYSICALDRIVE0"));
+    DriveInfo info;
+    FatLayout layout;
+    ASSERT_TRUE(disk.GetDriveInfo(info));
+    ASSERT_TRUE(disk.GetLayout(layout));
+    ASSERT_EQ(layout.fatType, kFatTypeExFat);
+
+    ColumnProducers producers;
+    producers.fatEntries = [&layout](std::int64_t rowAddress, RowView row, bool notLastRow) {
+        return FormatFatEntries(true, layout, rowAddress, row, notLastRow);
+    };
+    producers.dirEntryHead = FormatExFatEntryHead;
+    producers.dirEntryTail = FormatExFatEntryTail;
+
+    std::vector<std::uint8_t> sector(info.bytesPerSector);
+    ASSERT_TRUE(disk.ReadSectorAt(layout.rootStart, sector.data()));
+    ExpectGolden("exfat-root", FormatPageText(layout.rootStart, sector.data(), info.bytesPerSector,
+                                              RowInterpretation::DirectoryEntries, producers));
+    ASSERT_TRUE(disk.ReadSectorAt(layout.fat1Start, sector.data()));
+    ExpectGolden("exfat-fat1", FormatPageText(layout.fat1Start, sector.data(), info.bytesPerSector,
+                                              RowInterpretation::FatEntries, producers));
+}
 
 }  // namespace

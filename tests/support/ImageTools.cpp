@@ -101,14 +101,20 @@ void PatchFile(const std::string& path, std::int64_t offset, const std::vector<s
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-LoopDevice::LoopDevice(const std::string& imagePath)
+LoopDevice::LoopDevice(const std::string& imagePath, std::uint32_t sectorSize)
 {
     if (::geteuid() != 0) {
         m_reason = "attaching a loop device needs root";
         return;
     }
     std::string out;
-    if (!Run({"losetup", "--read-only", "--find", "--show", imagePath}, &out)) {
+    std::vector<std::string> argv = {"losetup", "--read-only", "--find", "--show"};
+    if (sectorSize != 0) {
+        argv.push_back("--sector-size");
+        argv.push_back(std::to_string(sectorSize));
+    }
+    argv.push_back(imagePath);
+    if (!Run(argv, &out)) {
         m_reason = "losetup could not attach the image";
         return;
     }

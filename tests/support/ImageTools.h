@@ -42,7 +42,8 @@ void PatchFile(const std::string& path, std::int64_t offset, const std::vector<s
 // it worked, and Reason() why not.
 class LoopDevice {
 public:
-    explicit LoopDevice(const std::string& imagePath);
+    // A `sectorSize` other than 0 gives the device that logical sector size.
+    explicit LoopDevice(const std::string& imagePath, std::uint32_t sectorSize = 0);
     ~LoopDevice();
     LoopDevice(const LoopDevice&) = delete;
     LoopDevice& operator=(const LoopDevice&) = delete;

@@ -162,6 +162,16 @@ std::string Suffix(const std::vector<std::string>& components, std::size_t count
 
 }  // namespace
 
+// The file is the one registered, and still there under its name: an inode
+// number freed by a deleted image may come back for another file.
+bool CImageFileDevices::IsSameFile(const File& file, const struct stat& status)
+{
+    struct stat now {};
+    const dev_t blockDevice = S_ISBLK(status.st_mode) ? status.st_rdev : 0;
+    return file.device == status.st_dev && file.inode == status.st_ino && file.blockDevice == blockDevice &&
+           ::stat(file.path.c_str(), &now) == 0 && now.st_dev == status.st_dev && now.st_ino == status.st_ino;
+}
+
 std::vector<std::string> EntryTextsOf(const std::vector<std::string>& paths)
 {
     std::vector<std::vector<std::string>> components;
@@ -238,8 +248,7 @@ std::vector<CImageFileDevices::Registered> CImageFileDevices::Register(const std
         }
         const dev_t blockDevice = S_ISBLK(status.st_mode) ? status.st_rdev : 0;
         std::size_t index = 0;
-        while (index < m_files.size() &&
-               !(m_files[index].device == status.st_dev && m_files[index].inode == status.st_ino && m_files[index].blockDevice == blockDevice))
+        while (index < m_files.size() && !IsSameFile(m_files[index], status))
             ++index;
         if (index == m_files.size()) {
             File file;
@@ -279,6 +288,12 @@ std::vector<CImageFileDevices::Registered> CImageFileDevices::Register(const std
             result.entryText = m_files[static_cast<std::size_t>(index)].entryText;
     }
     return results;
+}
+
+void CImageFileDevices::Forget()
+{
+    const std::lock_guard lock(m_mutex);
+    m_files.clear();
 }
 
 int CImageFileDevices::FileIndexOf(const CString& devicePath) const

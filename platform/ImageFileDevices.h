@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -41,6 +42,9 @@ public:
     // files, folders and anything else that is neither a regular file nor a
     // block device are refused with the system's reason.
     std::vector<Registered> Register(const std::vector<std::string>& paths);
+    // Forgets every file, as at the program's start; none may be open. The
+    // program's one window never needs it; its tests run many.
+    void Forget();
     // True when the device path names one of the registered files.
     bool Names(const CString& devicePath) const;
     // True when the handle is one that this object opened.
@@ -71,6 +75,7 @@ private:
         bool direct = false;
     };
 
+    static bool IsSameFile(const File& file, const struct stat& status);
     int FileIndexOf(const CString& devicePath) const;
     const OpenFile* Find(DeviceHandle handle) const;
 

@@ -314,6 +314,40 @@ TEST(ImageFileAccessTime, LookingLeavesTheAccessTime)
     EXPECT_EQ(status.st_atim.tv_sec, 1000000000);
 }
 
+// A block device named by its path answers with its own geometry, and only
+// to someone who may read it.
+TEST(BlockDeviceByPath, AnswersWithItsOwnSectorSizeAndSize)
+{
+    TempDir dir;
+    const std::string image = dir.File("card.img");
+    imagetools::WriteFile(image, Pattern(64 * 512, 512));
+    imagetools::LoopDevice loop(image);
+    if (!loop.Attached())
+        GTEST_SKIP() << loop.Reason();
+    CImageFileDevices devices;
+    devices.SetSectorSize(4096);  // for files only: the device has its own
+    const auto registered = devices.Register({loop.Device()});
+    ASSERT_EQ(registered[0].reason, "");
+    EXPECT_EQ(registered[0].entryText, CString(loop.Name().c_str()));
+    const DeviceHandle handle = devices.Open(CString("\\\\.\\") + registered[0].driveName);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(devices.Lock(handle));
+    DiskGeometry geometry;
+    ASSERT_TRUE(devices.GetGeometry(handle, geometry));
+    EXPECT_EQ(geometry.bytesPerSector, 512U);
+    EXPECT_EQ(geometry.mediaType, kMediaFixed);  // what the drive list gives a loop device
+    std::int64_t size = 0;
+    ASSERT_TRUE(devices.GetDiskSizeEx(handle, size));
+    EXPECT_EQ(size, 64 * 512);
+    AlignedBuffer buffer(512);
+    ASSERT_TRUE(devices.SetPosition(handle, 5 * 512));
+    std::uint32_t read = 0;
+    ASSERT_TRUE(devices.Read(handle, buffer.bytes, 512, read));
+    EXPECT_EQ(buffer.bytes[0], 0xC5);
+    devices.Release(handle);
+    EXPECT_EQ(ReasonAsNobody(loop.Device()), std::strerror(EACCES));
+}
+
 TEST(EntryTexts, TheNameWithJustEnoughOfItsFolders)
 {
     using Texts = std::vector<std::string>;

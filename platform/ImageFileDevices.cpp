@@ -218,7 +218,6 @@ std::vector<CImageFileDevices::Registered> CImageFileDevices::Register(const std
 {
     const std::lock_guard lock(m_mutex);
     std::vector<Registered> results(paths.size());
-    std::vector<std::size_t> added;  // (result index) of the files new to the list
     const std::size_t known = m_files.size();
     for (std::size_t i = 0; i < paths.size(); ++i) {
         Registered& result = results[i];
@@ -264,8 +263,6 @@ std::vector<CImageFileDevices::Registered> CImageFileDevices::Register(const std
         }
         ::close(fd);
         result.driveName = CString::Format("IMAGEFILE%zu", index);
-        if (index >= known)
-            added.push_back(i);
     }
 
     // Entries already in the list keep their text; a new one takes the text

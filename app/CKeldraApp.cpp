@@ -12,6 +12,7 @@ BOOL CKeldraApp::InitInstance()
     CWinApp::InitInstance();
     m_accelTable = LoadAccelerators(AfxGetResourceHandle(), IDR_ACCELERATOR);
     CKeldraDlg dialog;
+    dialog.SetImageFiles(m_imageFiles);
     m_pMainWnd = &dialog;
     dialog.DoModal();
     m_pMainWnd = nullptr;

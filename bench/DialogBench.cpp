@@ -8,6 +8,10 @@
 // setPlainText on a plain QPlainTextEdit of the same font and size, and its
 // paint. Both run in the same process, one after the other; the program
 // prints the medians, the 99th percentiles and the ratio.
+//
+// With --image-file the card is read as an image file given on the command
+// line, through the Linux device layer (O_DIRECT where the file system has
+// it), by the dialog and by the bare step alike.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -43,6 +47,8 @@ imagetools::TempDir s_dir;
 // sparsely to 2 TiB: the far pages take no room and read as zeros.
 std::string s_card;
 CWnd* s_dialog = nullptr;
+// The drive both sides read: the test layer's drive 0, or the image file.
+CString s_drive = "PHYSICALDRIVE0";
 std::map<std::string, std::vector<double>> s_pageTimes;
 
 void Record(benchmark::State& state, const std::string& name, std::vector<double>& times)
@@ -124,7 +130,7 @@ void BM_DialogPageDownSparseBeyond1TiB(benchmark::State& state) { DialogPages(st
 void BM_BarePageCard(benchmark::State& state)
 {
     CFatDisk disk;
-    disk.Probe("PHYSICALDRIVE0");
+    disk.Probe(s_drive);
     DriveInfo info;
     disk.GetDriveInfo(info);
     QPlainTextEdit edit;
@@ -179,14 +185,28 @@ int main(int argc, char** argv)
 {
     if (!windowdriver::Start(argc, argv))
         return 1;
+    bool overFile = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--image-file") {
+            overFile = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     s_card = s_dir.File("card16.img");
     if (!fatimages::MakeCard16(s_card) || !imagetools::Run({"truncate", "-s", "2T", s_card})) {
         std::fprintf(stderr, "cannot make the images\n");
         return 1;
     }
-    CTestDeviceLayer devices;
-    devices.AddImage(0, s_card);
+    std::unique_ptr<CTestDeviceLayer> devices;
+    if (overFile) {
+        s_drive = "IMAGEFILE0";
+    } else {
+        devices = std::make_unique<CTestDeviceLayer>();
+        devices->AddImage(0, s_card);
+    }
     AfxSetResourceHandle(&MorvaneResources());
 
     // Three rounds, the dialog and the bare parts in turn, so that a busy
@@ -206,6 +226,8 @@ int main(int argc, char** argv)
         ->Iterations(pages);
 
     CKeldraApp app;
+    if (overFile)
+        app.SetImageFiles({s_card});
     wd::PostToLoop([&] {
         s_dialog = app.m_pMainWnd;
         wd::Activate(*s_dialog);
@@ -218,7 +240,7 @@ int main(int argc, char** argv)
     const double bare = Median(s_pageTimes["bare"]);
     const double at0 = Median(s_pageTimes["at0"]);
     const double far = Median(s_pageTimes["far"]);
-    std::printf("\npage display, medians over all rounds:\n");
+    std::printf("\npage display over %s, medians over all rounds:\n", overFile ? "an image file" : "the test device layer");
     std::printf("  dialog PageDown  %8.1f us (p99 %.1f us)\n", dialog,
                 Percentile99(s_pageTimes["dialog"]));
     std::printf("  dialog up to its paint %8.1f us, bare up to its paint %8.1f us\n", Median(s_pageTimes["dialog-key"]),

@@ -1,5 +1,7 @@
 #include "LinuxDeviceLayer.h"
 
+#include "ImageFileDevices.h"
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/hdreg.h>
@@ -100,6 +102,9 @@ std::optional<std::string> CLinuxDeviceLayer::ResolveDevicePath(const CString& d
 
 DeviceHandle CLinuxDeviceLayer::Open(const CString& devicePath)
 {
+    // Image files given to the program are drives of their own.
+    if (ImageFileDevices().Names(devicePath))
+        return ImageFileDevices().Open(devicePath);
     const auto name = ResolveDevicePath(devicePath);
     if (!name)
         return INVALID_HANDLE_VALUE;
@@ -122,6 +127,8 @@ const CLinuxDeviceLayer::OpenDevice* CLinuxDeviceLayer::Find(DeviceHandle handle
 
 bool CLinuxDeviceLayer::Lock(DeviceHandle handle)
 {
+    if (ImageFileDevices().Owns(handle))
+        return ImageFileDevices().Lock(handle);
     // The advisory whole-device lock that udev and partitioning tools honour;
     // never waits for another holder.
     const OpenDevice* device = Find(handle);
@@ -135,6 +142,8 @@ void CLinuxDeviceLayer::Dismount(DeviceHandle)
 
 void CLinuxDeviceLayer::Release(DeviceHandle handle)
 {
+    if (ImageFileDevices().Owns(handle))
+        return ImageFileDevices().Release(handle);
     const auto it = m_open.find(handle);
     if (it == m_open.end())
         return;
@@ -153,6 +162,8 @@ int CLinuxDeviceLayer::MediaTypeOf(const std::string& name) const
 
 bool CLinuxDeviceLayer::GetGeometry(DeviceHandle handle, DiskGeometry& geometry)
 {
+    if (ImageFileDevices().Owns(handle))
+        return ImageFileDevices().GetGeometry(handle, geometry);
     const OpenDevice* device = Find(handle);
     if (device == nullptr)
         return false;
@@ -174,6 +185,8 @@ bool CLinuxDeviceLayer::GetGeometry(DeviceHandle handle, DiskGeometry& geometry)
 
 bool CLinuxDeviceLayer::GetDiskSizeEx(DeviceHandle handle, std::int64_t& diskSize)
 {
+    if (ImageFileDevices().Owns(handle))
+        return ImageFileDevices().GetDiskSizeEx(handle, diskSize);
     const OpenDevice* device = Find(handle);
     std::uint64_t size = 0;
     if (device == nullptr || ::ioctl(device->fd, BLKGETSIZE64, &size) != 0)
@@ -191,12 +204,16 @@ unsigned CLinuxDeviceLayer::GetVersionMajor()
 
 bool CLinuxDeviceLayer::SetPosition(DeviceHandle handle, std::int64_t offset)
 {
+    if (ImageFileDevices().Owns(handle))
+        return ImageFileDevices().SetPosition(handle, offset);
     const OpenDevice* device = Find(handle);
     return device != nullptr && ::lseek(device->fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
 bool CLinuxDeviceLayer::Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead)
 {
+    if (ImageFileDevices().Owns(handle))
+        return ImageFileDevices().Read(handle, buffer, count, bytesRead);
     bytesRead = 0;
     const OpenDevice* device = Find(handle);
     if (device == nullptr)

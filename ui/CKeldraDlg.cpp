@@ -82,6 +82,7 @@ const CMessageMap* CKeldraDlg::GetMessageMap() const
         Map::OnHelpInfo(&CKeldraDlg::OnHelpInfo),
         Map::OnCommand(ID_PAGE_UP, &CKeldraDlg::OnPageUp),
         Map::OnCommand(ID_PAGE_DOWN, &CKeldraDlg::OnPageDown),
+        Map::OnDropFiles(&CKeldraDlg::OnDropFiles),
     };
     static const Map map(CDialog::GetMessageMap(), entries);
     return &map;
@@ -125,9 +126,18 @@ BOOL CKeldraDlg::OnInitDialog()
         if (!m_disk.Probe(name))
             continue;
         m_driveCombo.AddString(name);
+        m_entryDrives.push_back(name);
         remembered = name;
         m_mediaTypeText = m_disk.GetMediaTypeText();
     }
+    // Image files come after the drives, and the last of them is shown.
+    if (const CString file = AddImageFiles(m_imageFiles); !file.IsEmpty()) {
+        remembered = file;
+        CFatDisk probe;
+        if (probe.Probe(file))
+            m_mediaTypeText = probe.GetMediaTypeText();
+    }
+    DragAcceptFiles(m_hWnd, TRUE);
 
     RECT listRect;
     m_driveCombo.GetWindowRect(&listRect);
@@ -135,7 +145,8 @@ BOOL CKeldraDlg::OnInitDialog()
     listRect.bottom += kDriveListExtraHeight;
     m_driveCombo.MoveWindow(&listRect, TRUE);
 
-    m_driveCombo.SelectString(-1, remembered);
+    if (const int entry = EntryOf(remembered); entry >= 0)
+        m_driveCombo.SetCurSel(entry);
     ShowVolumeSummary(remembered);
     m_currentDrive = remembered;
     m_currentAddress = -1;
@@ -145,10 +156,7 @@ BOOL CKeldraDlg::OnInitDialog()
 
 void CKeldraDlg::OnCbnSelendokDrive()
 {
-    CString name;
-    const int selected = m_driveCombo.GetCurSel();
-    if (selected != CB_ERR)
-        m_driveCombo.GetLBText(selected, name);
+    const CString name = DriveOfEntry(m_driveCombo.GetCurSel());
     if (!m_disk.Probe(name))
         return;
     m_mediaTypeText = m_disk.GetMediaTypeText();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "disk/CFatDisk.h"
 #include "disk/FatLayout.h"
@@ -9,6 +11,7 @@
 #include "platform/dialog/CComboBox.h"
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CEdit.h"
+#include "platform/dialog/DropFiles.h"
 #include "render/RowView.h"
 
 // The program's window: a drive list with the volume summary, and the dump
@@ -19,6 +22,8 @@ public:
     ~CKeldraDlg() override;
 
     BOOL OnInitDialog() override;
+    // Image files to list after the drives when the window opens.
+    void SetImageFiles(std::vector<std::string> paths) { m_imageFiles = std::move(paths); }
 
     // Shows the sector that holds `address`; false when there is no drive or
     // the sector cannot be read.
@@ -58,6 +63,11 @@ protected:
     CString m_currentDrive;
     std::int64_t m_currentAddress = -1;
     HICON m_icon = nullptr;
+    // The drive behind each entry of the drive list, in list order: for a
+    // drive its name, which is also the entry's text; for an image file the
+    // device layer's name for it, while the entry shows the file's name.
+    std::vector<CString> m_entryDrives;
+    std::vector<std::string> m_imageFiles;
 
 private:
     void OnSysCommand(UINT id, LPARAM param);
@@ -77,6 +87,15 @@ private:
     void OnCbnSelendokDrive();
     void OnPageUp();
     void OnPageDown();
+    void OnDropFiles(HDROP drop);
+
+    CString DriveOfEntry(int index) const;
+    int EntryOf(const CString& driveName) const;
+    // Lists the files that are not listed yet and answer a probe, and reports
+    // the files the device layer refused. Gives the drive of the last file
+    // that is listed, or an empty name when there is none.
+    CString AddImageFiles(const std::vector<std::string>& paths);
+    void ReportRefusedFile(const std::string& path, const std::string& reason);
 
     void ShowRegion(std::int64_t address, int showDirectory, int showFat);
     void ApplyCheckBox(int& ticked, int& other);

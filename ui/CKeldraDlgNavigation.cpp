@@ -35,10 +35,7 @@ void CKeldraDlg::OnBnClickedOk()
         GoToCluster();
         return;
     }
-    CString selected;
-    const int index = m_driveCombo.GetCurSel();
-    if (index != CB_ERR)
-        m_driveCombo.GetLBText(index, selected);
+    const CString selected = DriveOfEntry(m_driveCombo.GetCurSel());
     if (!(m_currentDrive == selected)) {
         ShowVolumeSummary(selected);
         m_currentDrive = selected;

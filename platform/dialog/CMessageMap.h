@@ -3,6 +3,7 @@
 #include <span>
 #include <variant>
 
+#include "DropFiles.h"
 #include "WinTypes.h"
 
 class CCmdTarget;
@@ -40,11 +41,12 @@ public:
     using SysCommandHandler = void (T::*)(UINT, LPARAM);
     using QueryDragIconHandler = HCURSOR (T::*)();
     using HelpInfoHandler = BOOL (T::*)(HELPINFO*);
+    using DropFilesHandler = void (T::*)(HDROP);
     struct Entry {
         UINT message;  // WM_COMMAND for commands and notifications
         WORD code;     // notification code; 0 also for menu items and accelerators
         WORD id;
-        std::variant<Handler, SysCommandHandler, QueryDragIconHandler, HelpInfoHandler> handler;
+        std::variant<Handler, SysCommandHandler, QueryDragIconHandler, HelpInfoHandler, DropFilesHandler> handler;
     };
 
     // A command: a button click, a menu item or an accelerator.
@@ -56,6 +58,7 @@ public:
     static constexpr Entry OnPaint(Handler handler) { return {WM_PAINT, 0, 0, handler}; }
     static constexpr Entry OnQueryDragIcon(QueryDragIconHandler handler) { return {WM_QUERYDRAGICON, 0, 0, handler}; }
     static constexpr Entry OnHelpInfo(HelpInfoHandler handler) { return {WM_HELP, 0, 0, handler}; }
+    static constexpr Entry OnDropFiles(DropFilesHandler handler) { return {WM_DROPFILES, 0, 0, handler}; }
 
     constexpr CMessageMapOf(const CMessageMap* base, std::span<const Entry> entries)
         : CMessageMap(base), m_entries(entries) {}
@@ -88,6 +91,8 @@ public:
                 value = reinterpret_cast<LRESULT>((object.*(*handler))());
             else if (const auto* handler = std::get_if<HelpInfoHandler>(&entry.handler))
                 value = (object.*(*handler))(reinterpret_cast<HELPINFO*>(lParam));
+            else if (const auto* handler = std::get_if<DropFilesHandler>(&entry.handler))
+                (object.*(*handler))(reinterpret_cast<HDROP>(wParam));
             else if (const auto* handler = std::get_if<Handler>(&entry.handler))
                 (object.*(*handler))();
             if (result != nullptr)

@@ -25,11 +25,8 @@ struct IconResource;
 // message of the application's windows first to `messageFilter`. When a
 // window is destroyed, its window procedure gets WM_NCDESTROY last.
 //
-// Room is left for two things the classes do not use yet: a wait that keeps
-// every window painted and answering while a call runs on a worker thread
-// (user input held back and replayed after it, like a modal loop of its
-// own), and a notification of files dropped on a window (WM_DROPFILES). Both
-// belong here, beside RunModalLoop and the messages.
+// Files dropped on a window that accepts them reach its procedure as
+// WM_DROPFILES, the drop's record (HDROP) in wParam.
 struct WindowSystemCallbacks {
     LRESULT (*windowProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
     // True when the application consumed the message; `code` is MSGF_*.
@@ -114,6 +111,9 @@ public:
     virtual void SetSystemMenu(HWND window, std::span<const MenuItem> items) = 0;
     // SC_MOVE: the window manager moves the window by keyboard or pointer.
     virtual void StartSystemMove(HWND window) = 0;
+    // Lets `window` and every control in it take files dropped from the file
+    // manager (WM_DROPFILES), or stops that.
+    virtual void DragAcceptFiles(HWND window, bool accept) = 0;
 
     // Shows `window` modally (owned windows disabled) and handles messages
     // until EndModalLoop; returns its result.

@@ -42,7 +42,7 @@ fake=$(mktemp -d)
 printf '#!/bin/sh\necho "pkexec $*"\n' >"$fake/pkexec"
 printf '#!/bin/sh\n[ -n "$FAKE_POLICY" ]\n' >"$fake/pkaction"
 printf '#!/bin/sh\necho "${FAKE_UID:-0}"\n' >"$fake/id"
-printf '#!/bin/sh\necho started\n' >"$fake/program"
+printf '#!/bin/sh\nprintf "%%s\\n" started "$@"\n' >"$fake/program"
 chmod +x "$fake"/*
 launcher=$fake/launcher
 sed "s|^program=.*|program='$fake/program'|" "$prefix/bin/morvane" >"$launcher"
@@ -50,7 +50,22 @@ check test "$(FAKE_UID=0 PATH="$fake:$PATH" sh "$launcher")" = "started"
 check test "$(FAKE_UID=1000 FAKE_POLICY=1 PATH="$fake:$PATH" sh "$launcher")" = "pkexec $fake/program"
 check test "$(FAKE_UID=1000 DISPLAY=:5 XAUTHORITY=/x/auth PATH="$fake:$PATH" sh "$launcher")" = \
   "pkexec env DISPLAY=:5 XAUTHORITY=/x/auth $fake/program"
+# With files it starts the program as the user who asked, whatever the
+# files are called; only a command line without files asks for rights.
+nl='
+'
+check test "$(FAKE_UID=1000 PATH="$fake:$PATH" sh "$launcher" card.img)" = "started${nl}card.img"
+check test "$(FAKE_UID=1000 PATH="$fake:$PATH" sh "$launcher" --sector-size 4096 -- '-x $(id) *.img' ';rm')" = \
+  "started${nl}--sector-size${nl}4096${nl}--${nl}-x \$(id) *.img${nl};rm"
+check test "$(FAKE_UID=1000 PATH="$fake:$PATH" sh "$launcher" --help)" = "started${nl}--help"
+check test "$(FAKE_UID=1000 FAKE_POLICY=1 PATH="$fake:$PATH" sh "$launcher" --sector-size=4096 --)" = \
+  "pkexec $fake/program --sector-size=4096 --"
+check test "$(FAKE_UID=0 PATH="$fake:$PATH" sh "$launcher" card.img)" = "started${nl}card.img"
 rm -rf "$fake"
+
+# Files manager's "Open with": the entry takes files of the raw image types.
+check grep -qx 'Exec=morvane %F' "$prefix/share/applications/org.morvane.Morvane.desktop"
+check grep -q '^MimeType=.*application/x-raw-disk-image;' "$prefix/share/applications/org.morvane.Morvane.desktop"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures checks failed"

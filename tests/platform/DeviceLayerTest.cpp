@@ -12,6 +12,7 @@
 #include <new>
 
 #include "platform/DeviceLayer.h"
+#include "platform/ImageFileDevices.h"
 #include "platform/LinuxDeviceLayer.h"
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ImageTools.h"
@@ -86,6 +87,15 @@ Subject MakeLinuxLayer(TempDir& dir)
         return {nullptr, {}, "the loop device is not among drives 0 to 9 here", {}};
     }
     return {layer, CString::Format("\\\\.\\physicalDrive%d", number), {}, cleanup};
+}
+
+Subject MakeImageFileLayer(TempDir& dir)
+{
+    const std::string image = dir.File("pattern.img");
+    imagetools::WriteFile(image, PatternImage());
+    auto* devices = new CImageFileDevices;
+    const auto registered = devices->Register({image});
+    return {devices, CString("\\\\.\\") + registered[0].driveName, {}, [devices] { delete devices; }};
 }
 
 class DeviceLayerSuite : public testing::TestWithParam<Implementation> {
@@ -169,7 +179,8 @@ TEST_P(DeviceLayerSuite, RefusesPathsThatNameNoDrive)
 }
 
 INSTANTIATE_TEST_SUITE_P(Implementations, DeviceLayerSuite,
-                         testing::Values(Implementation{"TestLayer", MakeTestLayer}, Implementation{"LinuxLoopDevice", MakeLinuxLayer}),
+                         testing::Values(Implementation{"TestLayer", MakeTestLayer}, Implementation{"LinuxLoopDevice", MakeLinuxLayer},
+                                         Implementation{"ImageFile", MakeImageFileLayer}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DriveNumberOfPath, AcceptsOnlyTheTenDriveNames)

@@ -17,10 +17,11 @@
 
 namespace wd = windowdriver;
 
-BOOL RunProgram(const std::function<void(CWnd& dialog)>& script)
+BOOL RunProgram(const std::function<void(CWnd& dialog)>& script, const std::vector<std::string>& imageFiles)
 {
     AfxSetResourceHandle(&MorvaneResources());
     CKeldraApp app;
+    app.SetImageFiles(imageFiles);
     bool ran = false;
     wd::PostToLoop([&] {
         CWnd* dialog = app.m_pMainWnd;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/CString.h"
 #include "platform/dialog/WinTypes.h"
@@ -12,8 +13,8 @@ class CWnd;
 // main dialog) over whatever device layer the test has installed, and hands
 // the shown dialog to `script`, which drives it with the window driver.
 // The dialog is cancelled after the script if it is still open. Returns what
-// InitInstance returned.
-BOOL RunProgram(const std::function<void(CWnd& dialog)>& script);
+// InitInstance returned. `imageFiles` are the files of the command line.
+BOOL RunProgram(const std::function<void(CWnd& dialog)>& script, const std::vector<std::string>& imageFiles = {});
 
 // What a control of the dialog shows, as UTF-8.
 std::string Shown(CWnd& dialog, int id);

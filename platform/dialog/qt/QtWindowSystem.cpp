@@ -13,6 +13,7 @@
 #include "DialogBuilder.h"
 #include "DialogManager.h"
 #include "DialogWindow.h"
+#include "DropTarget.h"
 #include "FontMapping.h"
 #include "QtText.h"
 #include "WidgetText.h"
@@ -303,6 +304,20 @@ void QtWindowSystem::StartSystemMove(HWND window)
     // it does from its own title bar menu. Without one, nothing moves.
     if (QWindow* handle = ToWidget(window)->window()->windowHandle())
         handle->startSystemMove();
+}
+
+void QtWindowSystem::DragAcceptFiles(HWND window, bool accept)
+{
+    QWidget* widget = ToWidget(window);
+    WindowRecord& record = m_records.Of(widget);
+    if (accept && record.dropTarget == nullptr) {
+        widget->setAcceptDrops(true);
+        record.dropTarget = new DropTarget(widget, m_records);
+    } else if (!accept && record.dropTarget != nullptr) {
+        widget->setAcceptDrops(false);
+        delete record.dropTarget;
+        record.dropTarget = nullptr;
+    }
 }
 
 int QtWindowSystem::RunModalLoop(HWND window)

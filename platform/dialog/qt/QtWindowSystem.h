@@ -56,6 +56,7 @@ public:
     bool GetSystemMenu(HWND window, bool revert, std::vector<MenuItem>& items) override;
     void SetSystemMenu(HWND window, std::span<const MenuItem> items) override;
     void StartSystemMove(HWND window) override;
+    void DragAcceptFiles(HWND window, bool accept) override;
 
     int RunModalLoop(HWND window) override;
     void EndModalLoop(HWND window, int result) override;

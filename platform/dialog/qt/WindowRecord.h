@@ -38,6 +38,9 @@ struct WindowRecord {
     std::unordered_map<int, QWidget*> controls;
     QEventLoop* modalLoop = nullptr;
     bool painting = false;
+    // Takes the files dropped on the window while it accepts them; a child
+    // of the widget.
+    QObject* dropTarget = nullptr;
 };
 
 // The records of all windows, found from their widgets in constant time and

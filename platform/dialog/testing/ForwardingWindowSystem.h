@@ -56,6 +56,7 @@ public:
     }
     void SetSystemMenu(HWND window, std::span<const MenuItem> items) override { m_next->SetSystemMenu(window, items); }
     void StartSystemMove(HWND window) override { m_next->StartSystemMove(window); }
+    void DragAcceptFiles(HWND window, bool accept) override { m_next->DragAcceptFiles(window, accept); }
     int RunModalLoop(HWND window) override { return m_next->RunModalLoop(window); }
     void EndModalLoop(HWND window, int result) override { m_next->EndModalLoop(window, result); }
     int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override

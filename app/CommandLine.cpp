@@ -1,0 +1,107 @@
+#include "CommandLine.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kSectorSize = "--sector-size";
+constexpr int kWrongUsage = 2;
+
+bool ParseSectorSize(std::string_view text, std::uint32_t& bytes)
+{
+    for (const std::uint32_t allowed : {512U, 1024U, 2048U, 4096U}) {
+        if (text == std::to_string(allowed)) {
+            bytes = allowed;
+            return true;
+        }
+    }
+    return false;
+}
+
+CommandLine Wrong(std::string complaint)
+{
+    CommandLine result;
+    result.action = CommandLine::Action::Wrong;
+    result.complaint = std::move(complaint);
+    return result;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv)
+{
+    CommandLine result;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        // After "--" everything is a file, even a name that begins with '-';
+        // a lone "-" is a file too.
+        if (!options || argument.size() < 2 || argument[0] != '-') {
+            result.files.emplace_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            options = false;
+        } else if (argument == "--help") {
+            result.action = CommandLine::Action::Help;
+        } else if (argument == "--version") {
+            if (result.action != CommandLine::Action::Help)
+                result.action = CommandLine::Action::Version;
+        } else if (argument == kSectorSize || argument.starts_with(std::string(kSectorSize) + "=")) {
+            std::string_view value;
+            if (argument.size() > kSectorSize.size()) {
+                value = argument.substr(kSectorSize.size() + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                return Wrong("option '--sector-size' requires an argument");
+            }
+            if (!ParseSectorSize(value, result.sectorSize))
+                return Wrong("invalid sector size '" + std::string(value) + "' (512, 1024, 2048 or 4096)");
+        } else {
+            return Wrong((argument.starts_with("--") ? "unrecognized option '" : "invalid option '") + std::string(argument) + "'");
+        }
+    }
+    return result;
+}
+
+std::string UsageText()
+{
+    return "Usage: morvane [--sector-size N] [FILE...]\n"
+           "Show a disk one sector at a time as hexadecimal text, aware of the FAT file system.\n"
+           "\n"
+           "Each FILE, a disk image or a block device such as /dev/sdb, becomes one more\n"
+           "drive after PHYSICALDRIVE0 to PHYSICALDRIVE9; the last one is shown first.\n"
+           "Nothing is ever written.\n"
+           "\n"
+           "      --sector-size N  read image files in sectors of N bytes (512, 1024, 2048\n"
+           "                       or 4096); by default the size a FAT boot record at the\n"
+           "                       start of the file states, else 512\n"
+           "      --help           show this help and exit\n"
+           "      --version        show the version and exit\n"
+           "      --               end of options: what follows are files\n";
+}
+
+std::string VersionText()
+{
+    return "morvane " MORVANE_VERSION "\n";
+}
+
+int AnswerWithoutWindow(const CommandLine& commandLine)
+{
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Action::Version:
+        std::fputs(VersionText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case CommandLine::Action::Wrong:
+        std::fprintf(stderr, "morvane: %s\n%s", commandLine.complaint.c_str(), UsageText().c_str());
+        return kWrongUsage;
+    case CommandLine::Action::Run:
+        break;
+    }
+    return -1;
+}

@@ -1,0 +1,128 @@
+// The command line: what is read from it, and what the real program answers,
+// with its exit status, where no window is wanted.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+using Action = CommandLine::Action;
+
+struct ParseCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    Action action;
+    std::uint32_t sectorSize;
+    std::vector<std::string> files;
+    friend void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
+};
+
+const ParseCase kParseCases[] = {
+    {"Nothing", {}, Action::Run, 0, {}},
+    {"FilesInOrder", {"b.img", "a.img", "/dev/sdb"}, Action::Run, 0, {"b.img", "a.img", "/dev/sdb"}},
+    {"SectorSizeApart", {"--sector-size", "4096", "a.img"}, Action::Run, 4096, {"a.img"}},
+    {"SectorSizeJoined", {"a.img", "--sector-size=1024"}, Action::Run, 1024, {"a.img"}},
+    {"EachSectorSize", {"--sector-size=512", "--sector-size=2048"}, Action::Run, 2048, {}},
+    {"DoubleDashEndsOptions", {"--", "--help", "-x.img", "--"}, Action::Run, 0, {"--help", "-x.img", "--"}},
+    {"LoneDashIsAFile", {"-"}, Action::Run, 0, {"-"}},
+    {"Help", {"a.img", "--help"}, Action::Help, 0, {"a.img"}},
+    {"Version", {"--version"}, Action::Version, 0, {}},
+    {"HelpBeatsVersion", {"--help", "--version"}, Action::Help, 0, {}},
+    {"UnknownLongOption", {"--bogus", "a.img"}, Action::Wrong, 0, {}},
+    {"UnknownShortOption", {"-x"}, Action::Wrong, 0, {}},
+    {"AbbreviationsAreNotTaken", {"--sector", "512"}, Action::Wrong, 0, {}},
+    {"SectorSizeMissing", {"--sector-size"}, Action::Wrong, 0, {}},
+    {"SectorSizeNotAllowed", {"--sector-size", "4000"}, Action::Wrong, 0, {}},
+    {"SectorSizeNotANumber", {"--sector-size=big"}, Action::Wrong, 0, {}},
+    {"SectorSizeWithSign", {"--sector-size=+512"}, Action::Wrong, 0, {}},
+    {"SectorSizeEmpty", {"--sector-size="}, Action::Wrong, 0, {}},
+};
+
+class ParseCommandLineTable : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLineTable, ReadsOptionsAndFiles)
+{
+    const ParseCase& c = GetParam();
+    std::vector<const char*> argv = {"morvane"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(line.action, c.action);
+    if (c.action == Action::Wrong) {
+        EXPECT_FALSE(line.complaint.empty());
+        return;
+    }
+    EXPECT_EQ(line.sectorSize, c.sectorSize);
+    EXPECT_EQ(line.files, c.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseCommandLineTable, testing::ValuesIn(kParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built program with no display at all and collects what it says.
+Outcome RunProgram(const std::string& arguments)
+{
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" MORVANE_PROGRAM "' " + arguments +
+                                " 2>" + testing::TempDir() + "/morvane-stderr";
+    Outcome outcome;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return outcome;
+    char chunk[512];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        outcome.out.append(chunk, n);
+    const int wait = ::pclose(pipe);
+    outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    if (FILE* err = std::fopen((testing::TempDir() + "/morvane-stderr").c_str(), "r")) {
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, err)) > 0;)
+            outcome.err.append(chunk, n);
+        std::fclose(err);
+    }
+    return outcome;
+}
+
+TEST(CommandLineAnswers, HelpAndVersionOnStandardOutputWithoutADisplay)
+{
+    const Outcome help = RunProgram("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, UsageText());
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: morvane [--sector-size N] [FILE...]\n", 0), 0U);
+
+    const Outcome version = RunProgram("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "morvane 1.2.0.0\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLineAnswers, AWrongOptionGivesTheUsageOnStandardErrorAndStatus2)
+{
+    const struct {
+        const char* arguments;
+        const char* complaint;
+    } cases[] = {
+        {"--bogus card.img", "morvane: unrecognized option '--bogus'\n"},
+        {"-x", "morvane: invalid option '-x'\n"},
+        {"--sector-size 300 card.img", "morvane: invalid sector size '300' (512, 1024, 2048 or 4096)\n"},
+        {"card.img --sector-size", "morvane: option '--sector-size' requires an argument\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome wrong = RunProgram(c.arguments);
+        EXPECT_EQ(wrong.status, 2) << c.arguments;
+        EXPECT_EQ(wrong.out, "") << c.arguments;
+        EXPECT_EQ(wrong.err, c.complaint + UsageText()) << c.arguments;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,11 +33,15 @@ public:
     unsigned GetVersionMajor() override;
     bool SetPosition(DeviceHandle handle, std::int64_t offset) override;
     bool Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) override;
+    std::uint64_t GetMediumId(DeviceHandle handle) override;
 
     // The drives in number order, as found in the sysfs folder now.
     std::vector<BlockDevice> ListDrives() const;
+    // The drives as numbered for this layer's whole life: the list as it was
+    // at the first look (the start-up's drive search).
+    std::vector<BlockDevice> GetDriveTable() const;
     // The /sys/block name behind a device path, or nothing when the path names
-    // no drive.
+    // no drive or its device is gone.
     std::optional<std::string> ResolveDevicePath(const CString& devicePath) const;
 
 private:
@@ -44,10 +49,14 @@ private:
         int fd = -1;
         std::string name;
     };
-    const OpenDevice* Find(DeviceHandle handle) const;
+    std::optional<OpenDevice> Find(DeviceHandle handle) const;
     int MediaTypeOf(const std::string& name) const;
 
     std::string m_sysBlockDir;
     std::string m_devDir;
+    // Calls come from the device worker, and from a second one while a call
+    // that was given up still runs.
+    mutable std::mutex m_mutex;
     std::map<DeviceHandle, OpenDevice> m_open;
+    mutable std::optional<std::vector<BlockDevice>> m_pinned;
 };

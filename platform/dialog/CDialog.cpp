@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QWidget>
 
+#include <optional>
+
 #include "CDataExchange.h"
 #include "CWinApp.h"
 #include "CFont.h"
@@ -12,6 +14,11 @@
 #include "DialogWindow.h"
 #include "ResourceModule.h"
 #include "WindowRegistry.h"
+#include "platform/DeviceWorker.h"
+
+namespace {
+constexpr std::chrono::milliseconds kStartupBudget{5000};
+}  // namespace
 
 struct CDialog::Runtime {
     CFont dialogFont;
@@ -55,7 +62,14 @@ bool CDialog::CreateWindowFromTemplate(CWnd* parent)
     QWidget* owner = parent != nullptr && parent->GetSafeHwnd() != nullptr ? ToWidget(parent->GetSafeHwnd())->window() : nullptr;
     DialogWindow* window = BuildDialogWindow(*dialog, owner, m_runtime->dialogFont);
     Attach(ToHandle(window));
-    if (SendMessage(WM_INITDIALOG) != 0) {
+    // A main window shows within its start-up budget, whatever its drives
+    // do: device calls that have not answered by then are given up.
+    std::optional<CDeviceCallBudget> startup;
+    if (owner == nullptr)
+        startup.emplace(kStartupBudget);
+    const LRESULT focusFirst = SendMessage(WM_INITDIALOG);
+    startup.reset();
+    if (focusFirst != 0) {
         for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
             if (widget->isVisibleTo(window) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0) {
                 widget->setFocus(Qt::TabFocusReason);

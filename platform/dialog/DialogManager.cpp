@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "BusyWait.h"
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "DialogWindow.h"
@@ -89,6 +90,8 @@ void DialogManager::Install()
     InstallFontSubstitutions();
     installed = new DialogManager(QCoreApplication::instance());
     QCoreApplication::instance()->installEventFilter(installed);
+    // After the keyboard handling, so that held input never reaches it early.
+    InstallBusyWait();
 }
 
 bool DialogManager::eventFilter(QObject* watched, QEvent* event)

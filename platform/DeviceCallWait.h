@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -14,7 +15,7 @@ using DeviceClock = std::chrono::steady_clock;
 // A device call on its way, shared by the caller and the worker that runs it.
 class CPendingDeviceCall {
 public:
-    bool IsDone() const;
+    bool IsDone() const { return m_doneFlag.load(std::memory_order_acquire); }
     // Blocks until the call is done or `until` has come; true when done.
     bool WaitUntil(DeviceClock::time_point until);
     // Has `wake` run on the worker's thread as soon as the call is done, or at
@@ -37,6 +38,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_doneChanged;
     bool m_done = false;
+    // m_done, readable without the lock, for the caller's short spin.
+    std::atomic<bool> m_doneFlag{false};
     bool m_givenUp = false;
     std::function<void()> m_wake;
     std::function<void()> m_call;

@@ -116,12 +116,6 @@ CPendingDeviceCall::CPendingDeviceCall(std::function<void()> call, std::function
 {
 }
 
-bool CPendingDeviceCall::IsDone() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_done;
-}
-
 bool CPendingDeviceCall::WaitUntil(DeviceClock::time_point until)
 {
     std::unique_lock lock(m_mutex);
@@ -143,6 +137,7 @@ void CPendingDeviceCall::Run()
     {
         std::lock_guard lock(m_mutex);
         m_done = true;
+        m_doneFlag.store(true, std::memory_order_release);
         givenUp = m_givenUp;
         if (m_wake)
             m_wake();

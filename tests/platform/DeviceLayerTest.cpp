@@ -159,6 +159,18 @@ TEST_P(DeviceLayerSuite, OneLockHolderAtATime)
     Layer().Release(second);
 }
 
+TEST_P(DeviceLayerSuite, NamesTheMediumInTheDrive)
+{
+    const DeviceHandle first = Layer().Open(m_subject.path);
+    const DeviceHandle second = Layer().Open(m_subject.path);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    EXPECT_NE(Layer().GetMediumId(first), 0U);
+    EXPECT_EQ(Layer().GetMediumId(first), Layer().GetMediumId(second));
+    Layer().Release(first);
+    Layer().Release(second);
+}
+
 TEST_P(DeviceLayerSuite, RefusesPathsThatNameNoDrive)
 {
     for (const char* path : {"PHYSICALDRIVE5", "\\\\.\\PHYSICALDRIVE", "\\\\.\\PHYSICALDRIVE10", "\\\\.\\PHYSICALDRIVE-1",

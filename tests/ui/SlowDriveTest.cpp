@@ -151,6 +151,18 @@ TEST_F(SlowDrive, StartUpLeavesOutADriveThatNeverAnswers)
     });
 }
 
+TEST_F(SlowDrive, StartUpWithEveryDriveHungShowsTheWindowWithAnEmptyList)
+{
+    for (int n = 1; n < 10; ++n)
+        m_devices.AddImage(n, Images().card16);
+    m_devices.Block(Kind::Open, -1);
+    RunProgram([&](CWnd& dialog) {
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        EXPECT_TRUE(wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE)).empty());
+        EXPECT_EQ(Shown(dialog, IDC_BPB), "- - - -");
+    });
+}
+
 TEST_F(SlowDrive, ChoosingADriveWaitsAsLongAsItNeeds)
 {
     m_devices.AddImage(1, Images().floppy12);

@@ -84,6 +84,7 @@ struct Dispatch {
     PlainWait plainWait;
     std::atomic<CDeviceCallWait*> wait{&plainWait};
     std::atomic<bool> closing{false};
+    std::atomic<bool> inlineCalls{false};
 };
 
 // Never destroyed: a worker stuck in a read may still use it while the
@@ -180,6 +181,10 @@ bool CDeviceWorker::Run(DeviceHandle handle, std::function<void()> call, std::fu
     Dispatch& state = State();
     if (state.closing)
         return false;
+    if (state.inlineCalls) {
+        call();
+        return true;
+    }
     auto pending = std::make_shared<CPendingDeviceCall>(std::move(call), std::move(ifGivenUp));
     std::shared_ptr<Worker> worker;
     DeviceClock::time_point giveUpAt = DeviceClock::time_point::max();
@@ -256,6 +261,13 @@ CDeviceCallBudget::~CDeviceCallBudget()
         state.budgetEnd = m_previousEnd;
     else
         state.budgetEnd.reset();
+}
+
+CInlineDeviceCalls::CInlineDeviceCalls() : m_previous(State().inlineCalls.exchange(true)) {}
+
+CInlineDeviceCalls::~CInlineDeviceCalls()
+{
+    State().inlineCalls = m_previous;
 }
 
 void InstallDeviceCallWait(CDeviceCallWait* wait)

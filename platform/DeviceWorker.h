@@ -46,3 +46,17 @@ private:
     DeviceClock::time_point m_previousEnd;
     bool m_hadPrevious;
 };
+
+// While one lives, device calls run directly on the calling thread, never
+// given up: for fuzzers and tools that run without a window, where a
+// thread hand-off per call would only cost time.
+class CInlineDeviceCalls {
+public:
+    CInlineDeviceCalls();
+    ~CInlineDeviceCalls();
+    CInlineDeviceCalls(const CInlineDeviceCalls&) = delete;
+    CInlineDeviceCalls& operator=(const CInlineDeviceCalls&) = delete;
+
+private:
+    bool m_previous;
+};

@@ -90,6 +90,20 @@ TEST(DeviceWorker, WithoutABudgetACallWaitsAsLongAsTheDriveNeeds)
     releaser.join();
 }
 
+TEST(DeviceWorker, CallsRunOnTheWorkerOrInlineWhenAskedTo)
+{
+    std::thread::id ranOn;
+    EXPECT_TRUE(CDeviceWorker::Run(INVALID_HANDLE_VALUE, [&] { ranOn = std::this_thread::get_id(); }));
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    {
+        CInlineDeviceCalls inlineCalls;
+        EXPECT_TRUE(CDeviceWorker::Run(INVALID_HANDLE_VALUE, [&] { ranOn = std::this_thread::get_id(); }));
+        EXPECT_EQ(ranOn, std::this_thread::get_id());
+    }
+    EXPECT_TRUE(CDeviceWorker::Run(INVALID_HANDLE_VALUE, [&] { ranOn = std::this_thread::get_id(); }));
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
 struct MediumCase {
     const char* name;
     void (*change)(CTestDeviceLayer& devices);

@@ -13,7 +13,10 @@
 // backed by hardware, then removable media, then loop devices with a backing
 // file, each group in device-number order. So the system disk comes first and
 // an attached card or image last, as drive numbers run on the desktop the
-// users know. Devices are only ever opened read-only, and nothing is unmounted.
+// users know. The numbers are those of the first look (the start-up's drive
+// search) for the layer's whole life, held by device number, so that plugging
+// a stick in or detaching an image never moves a number to another disk.
+// Devices are only ever opened read-only, and nothing is unmounted.
 class CLinuxDeviceLayer final : public CDeviceLayer {
 public:
     struct BlockDevice {

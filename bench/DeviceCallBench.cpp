@@ -1,6 +1,6 @@
 // The cost of handing a device call to the worker: one query through the
 // worker against the same query made directly, and a whole sector read
-// (open, read, close) both ways, over the test device layer in memory.
+// (open, read, close) and a probe, over the test device layer in memory.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -54,6 +54,26 @@ void BM_ReadSectorAt(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadSectorAt)->UseRealTime();
+
+// A probe: seven hand-offs, against the same probe with the calls inline.
+void BM_Probe(benchmark::State& state)
+{
+    CTestDeviceLayer devices;
+    devices.AddBytes(0, std::vector<std::uint8_t>(1 << 20));
+    CFatDisk disk;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(disk.Probe("PHYSICALDRIVE0"));
+        devices.ClearLog();
+    }
+}
+BENCHMARK(BM_Probe)->UseRealTime();
+
+void BM_ProbeInline(benchmark::State& state)
+{
+    CInlineDeviceCalls inlineCalls;
+    BM_Probe(state);
+}
+BENCHMARK(BM_ProbeInline)->UseRealTime();
 
 }  // namespace
 

@@ -12,6 +12,8 @@ namespace {
 // drive that answers at all answers well within it.
 constexpr std::chrono::milliseconds kGraceAfterBudget{50};
 
+void GivenUpCallReturned();
+
 // One thread that runs the calls posted to it, one at a time.
 class Worker {
 public:
@@ -55,7 +57,8 @@ private:
                     return;
                 call = std::move(m_next);
             }
-            call->Run();
+            if (call->Run())
+                GivenUpCallReturned();
             std::lock_guard lock(m_mutex);
             if (m_retired)
                 return;
@@ -111,70 +114,6 @@ void GivenUpCallReturned()
 }
 
 }  // namespace
-
-CPendingDeviceCall::CPendingDeviceCall(std::function<void()> call, std::function<void()> ifGivenUp)
-    : m_call(std::move(call)), m_ifGivenUp(std::move(ifGivenUp))
-{
-}
-
-bool CPendingDeviceCall::WaitUntil(DeviceClock::time_point until)
-{
-    std::unique_lock lock(m_mutex);
-    return m_doneChanged.wait_until(lock, until, [this] { return m_done; });
-}
-
-void CPendingDeviceCall::SetWake(std::function<void()> wake)
-{
-    std::lock_guard lock(m_mutex);
-    m_wake = std::move(wake);
-    if (m_done && m_wake)
-        m_wake();
-}
-
-void CPendingDeviceCall::Run()
-{
-    m_call();
-    bool givenUp;
-    {
-        std::lock_guard lock(m_mutex);
-        m_done = true;
-        m_doneFlag.store(true, std::memory_order_release);
-        givenUp = m_givenUp;
-        if (m_wake)
-            m_wake();
-    }
-    m_doneChanged.notify_all();
-    if (!givenUp)
-        return;
-    if (m_ifGivenUp)
-        m_ifGivenUp();
-    std::function<void()> release;
-    {
-        std::lock_guard lock(m_mutex);
-        release = std::move(m_releaseAfter);
-    }
-    if (release)
-        release();
-    GivenUpCallReturned();
-}
-
-bool CPendingDeviceCall::GiveUp()
-{
-    std::lock_guard lock(m_mutex);
-    if (m_done)
-        return false;
-    m_givenUp = true;
-    return true;
-}
-
-bool CPendingDeviceCall::DeferRelease(std::function<void()> release)
-{
-    std::lock_guard lock(m_mutex);
-    if (m_done)
-        return false;
-    m_releaseAfter = std::move(release);
-    return true;
-}
 
 bool CDeviceWorker::Run(DeviceHandle handle, std::function<void()> call, std::function<void()> ifGivenUp)
 {

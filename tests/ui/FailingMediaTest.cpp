@@ -231,9 +231,12 @@ TEST_F(FailingMedia, SlowSectorKeepsTheWindowAliveAndABadOneFailsAsDesigned)
             EXPECT_TRUE(dialog.IsWindowVisible());
             EXPECT_NE(wd::PaintAndReadPixel(dialog, 2, 2), 0U);
             EXPECT_EQ(FirstRowStart(dialog), RowStart(image, 0x100000)) << "still reading";
+            EXPECT_TRUE(wd::ShowsBusyCursor());
         });
+        EXPECT_FALSE(wd::ShowsBusyCursor());
         Press(dialog, IDOK);
         EXPECT_TRUE(answered) << "the window's loop ran while the sector was read";
+        EXPECT_FALSE(wd::ShowsBusyCursor());
         EXPECT_EQ(FirstRowStart(dialog), RowStart(image, 0x300000));
     });
 }

@@ -52,7 +52,8 @@ bool CFatDisk::ReadSector(DeviceHandle handle, std::int64_t offset, const std::u
 bool CFatDisk::Probe(const CString& driveName)
 {
     Reset();
-    const DeviceHandle handle = m_rawDisk.Open(driveName);
+    std::uint64_t mediumId = 0;
+    const DeviceHandle handle = m_rawDisk.Open(driveName, &mediumId);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     const std::uint32_t bytesPerSector = m_rawDisk.GetBytesPerSector(handle);
@@ -64,6 +65,7 @@ bool CFatDisk::Probe(const CString& driveName)
     m_diskSize = m_rawDisk.GetDiskSize(handle);
     m_mediaClass = m_rawDisk.GetMediaClass(handle);
     m_driveName = driveName;
+    m_mediumId = mediumId;
     m_valid = true;
 
     const std::uint8_t* sector = nullptr;
@@ -81,7 +83,12 @@ bool CFatDisk::Probe(const CString& driveName)
             }
         }
     }
+    // A drive that stopped answering within the probe is left out, as one
+    // that does not open is.
+    const bool answered = !m_rawDisk.WasGivenUp(handle);
     m_rawDisk.Close(handle);
+    if (!answered)
+        Reset();
     return m_valid;
 }
 
@@ -128,9 +135,16 @@ bool CFatDisk::ReadSectorAt(std::int64_t offset, std::uint8_t* destination)
 {
     if (!m_valid)
         return false;
-    const DeviceHandle handle = m_rawDisk.Open(m_driveName);
+    std::uint64_t mediumId = 0;
+    const DeviceHandle handle = m_rawDisk.Open(m_driveName, &mediumId);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
+    // Another medium in the drive since the probe: its bytes would not match
+    // the layout on screen, so the read fails as one past the end does.
+    if (mediumId != m_mediumId) {
+        m_rawDisk.Close(handle);
+        return false;
+    }
     const std::uint8_t* sector = nullptr;
     const bool read = ReadSector(handle, offset, sector);
     if (read)

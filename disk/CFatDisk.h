@@ -37,6 +37,8 @@ private:
     std::int64_t m_diskSize = 0;
     std::uint32_t m_bytesPerSector = 0;
     CString m_driveName;
+    // The identity of the medium that the probe found in the drive.
+    std::uint64_t m_mediumId = 0;
     std::int64_t m_volumeStart = 0;
     CRawDisk m_rawDisk;
 };

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/DeviceWorker.h"
+
 namespace {
 
 // Unbuffered reads want the buffer aligned to the logical block size; 4096
@@ -13,24 +15,47 @@ bool IsNoDevice(DeviceHandle handle)
     return handle == INVALID_HANDLE_VALUE || handle == 0;
 }
 
-}  // namespace
-
-void CRawDisk::AlignedFree::operator()(std::uint8_t* block) const
+std::shared_ptr<std::uint8_t> AllocateSector(std::uint32_t size)
 {
-    ::operator delete[](block, kSectorAlignment);
+    return {new (kSectorAlignment) std::uint8_t[size], [](std::uint8_t* block) { ::operator delete[](block, kSectorAlignment); }};
 }
 
-DeviceHandle CRawDisk::Open(const CString& driveName)
+}  // namespace
+
+DeviceHandle CRawDisk::Open(const CString& driveName, std::uint64_t* mediumId)
 {
+    struct Result {
+        DeviceHandle handle = INVALID_HANDLE_VALUE;
+        std::uint64_t mediumId = 0;
+    };
     CDeviceLayer& layer = GetDeviceLayer();
-    const DeviceHandle handle = layer.Open(CString("\\\\.\\") + driveName);
-    if (IsNoDevice(handle))
+    auto result = std::make_shared<Result>();
+    const CString path = CString("\\\\.\\") + driveName;
+    const bool wantId = mediumId != nullptr;
+    const bool answered = CDeviceWorker::Run(
+        INVALID_HANDLE_VALUE,
+        [&layer, result, path, wantId] {
+            const DeviceHandle handle = layer.Open(path);
+            if (IsNoDevice(handle))
+                return;
+            if (!layer.Lock(handle)) {
+                layer.Release(handle);
+                return;
+            }
+            result->handle = handle;
+            if (wantId)
+                result->mediumId = layer.GetMediumId(handle);
+        },
+        // Opened after the caller stopped waiting: nobody holds the handle.
+        [&layer, result] {
+            if (!IsNoDevice(result->handle))
+                layer.Release(result->handle);
+        });
+    if (!answered)
         return INVALID_HANDLE_VALUE;
-    if (!layer.Lock(handle)) {
-        layer.Release(handle);
-        return INVALID_HANDLE_VALUE;
-    }
-    return handle;
+    if (mediumId != nullptr)
+        *mediumId = result->mediumId;
+    return result->handle;
 }
 
 bool CRawDisk::Close(DeviceHandle handle)
@@ -38,40 +63,64 @@ bool CRawDisk::Close(DeviceHandle handle)
     if (IsNoDevice(handle))
         return false;
     CDeviceLayer& layer = GetDeviceLayer();
-    layer.Dismount(handle);
-    layer.Release(handle);
+    CDeviceWorker::Release(handle, [&layer, handle] {
+        layer.Dismount(handle);
+        layer.Release(handle);
+    });
     return true;
+}
+
+bool CRawDisk::WasGivenUp(DeviceHandle handle) const
+{
+    return CDeviceWorker::IsGivenUp(handle);
 }
 
 std::uint32_t CRawDisk::GetBytesPerSector(DeviceHandle handle)
 {
-    DiskGeometry geometry;
-    return GetDeviceLayer().GetGeometry(handle, geometry) ? geometry.bytesPerSector : 0;
+    CDeviceLayer& layer = GetDeviceLayer();
+    auto size = std::make_shared<std::uint32_t>(0);
+    CDeviceWorker::Run(handle, [&layer, handle, size] {
+        DiskGeometry geometry;
+        if (layer.GetGeometry(handle, geometry))
+            *size = geometry.bytesPerSector;
+    });
+    return *size;
 }
 
 std::int64_t CRawDisk::GetDiskSize(DeviceHandle handle)
 {
     CDeviceLayer& layer = GetDeviceLayer();
-    if ((layer.GetVersionMajor() & 0xFF) >= 5) {
-        std::int64_t size = 0;
-        return layer.GetDiskSizeEx(handle, size) ? size : 0;
-    }
-    // Older systems had no size query; the product of the geometry, each count
-    // increased by one, is what they reported as the size.
-    DiskGeometry geometry;
-    if (!layer.GetGeometry(handle, geometry))
-        return 0;
-    const std::uint64_t perCylinder = static_cast<std::uint64_t>(geometry.tracksPerCylinder + 1U) * (geometry.sectorsPerTrack + 1U);
-    const std::uint64_t cylinders = static_cast<std::uint64_t>(geometry.cylinders) + 1U;
-    return static_cast<std::int64_t>(perCylinder * cylinders * geometry.bytesPerSector);
+    auto size = std::make_shared<std::int64_t>(0);
+    CDeviceWorker::Run(handle, [&layer, handle, size] {
+        if ((layer.GetVersionMajor() & 0xFF) >= 5) {
+            std::int64_t reported = 0;
+            if (layer.GetDiskSizeEx(handle, reported))
+                *size = reported;
+            return;
+        }
+        // Older systems had no size query; the product of the geometry, each
+        // count increased by one, is what they reported as the size.
+        DiskGeometry geometry;
+        if (!layer.GetGeometry(handle, geometry))
+            return;
+        const std::uint64_t perCylinder = static_cast<std::uint64_t>(geometry.tracksPerCylinder + 1U) * (geometry.sectorsPerTrack + 1U);
+        const std::uint64_t cylinders = static_cast<std::uint64_t>(geometry.cylinders) + 1U;
+        *size = static_cast<std::int64_t>(perCylinder * cylinders * geometry.bytesPerSector);
+    });
+    return *size;
 }
 
 MediaClass CRawDisk::GetMediaClass(DeviceHandle handle)
 {
-    DiskGeometry geometry;
-    if (!GetDeviceLayer().GetGeometry(handle, geometry))
-        return kMediaClassUnknown;
-    switch (geometry.mediaType) {
+    CDeviceLayer& layer = GetDeviceLayer();
+    auto mediaType = std::make_shared<int>(-1);
+    CDeviceWorker::Run(handle, [&layer, handle, mediaType] {
+        DiskGeometry geometry;
+        if (layer.GetGeometry(handle, geometry))
+            *mediaType = geometry.mediaType;
+    });
+    switch (*mediaType) {
+    case -1:
     case kMediaUnknown:
         return kMediaClassUnknown;
     case kMediaRemovable:
@@ -85,16 +134,31 @@ MediaClass CRawDisk::GetMediaClass(DeviceHandle handle)
 
 bool CRawDisk::ReadSector(DeviceHandle handle, std::int64_t offset, const std::uint8_t*& sector)
 {
-    const std::uint32_t size = GetBytesPerSector(handle);
+    struct Result {
+        bool read = false;
+        std::uint32_t size = 0;
+        std::shared_ptr<std::uint8_t> block;
+    };
     CDeviceLayer& layer = GetDeviceLayer();
-    const bool positioned = layer.SetPosition(handle, offset);
-    if (size == 0 || !positioned)
+    auto result = std::make_shared<Result>();
+    const bool answered = CDeviceWorker::Run(handle, [&layer, handle, offset, result] {
+        DiskGeometry geometry;
+        const std::uint32_t size = layer.GetGeometry(handle, geometry) ? geometry.bytesPerSector : 0;
+        const bool positioned = layer.SetPosition(handle, offset);
+        if (size == 0 || !positioned)
+            return;
+        // A fresh block for every read that gets this far, of the size just
+        // queried: the medium may have changed since the last one.
+        result->block = AllocateSector(size);
+        result->size = size;
+        std::uint32_t bytesRead = 0;
+        result->read = layer.Read(handle, result->block.get(), size, bytesRead) && bytesRead == size;
+    });
+    if (!answered || !result->block)
         return false;
-    m_buffer.reset();
-    m_buffer.reset(new (kSectorAlignment) std::uint8_t[size]);
-    m_bufferSize = size;
-    std::uint32_t bytesRead = 0;
-    if (!layer.Read(handle, m_buffer.get(), size, bytesRead) || bytesRead != size)
+    m_buffer = std::move(result->block);
+    m_bufferSize = result->size;
+    if (!result->read)
         return false;
     sector = m_buffer.get();
     return true;

@@ -9,10 +9,14 @@
 
 // The only part of the system that talks to a storage device. The caller
 // holds the handle that Open gives from Open to Close; the object owns only
-// the buffer of the last sector read.
+// the buffer of the last sector read. Each operation runs on the device
+// worker (platform/DeviceWorker.h) while the caller waits; an operation that
+// the wait gave up on reports failure, as the device would have.
 class CRawDisk {
 public:
-    DeviceHandle Open(const CString& driveName);
+    // `mediumId`, when given, receives the identity of the medium in the
+    // drive at this open (0 when the system does not tell).
+    DeviceHandle Open(const CString& driveName, std::uint64_t* mediumId = nullptr);
     bool Close(DeviceHandle handle);
 
     std::uint32_t GetBytesPerSector(DeviceHandle handle);
@@ -25,12 +29,13 @@ public:
     // The size of the block that the last ReadSector allocated, which is the
     // sector size that read queried; 0 before any read.
     std::uint32_t GetBufferSize() const { return m_bufferSize; }
+    // True when a call on this handle was given up since it was opened: the
+    // drive did not answer in time.
+    bool WasGivenUp(DeviceHandle handle) const;
 
 private:
-    struct AlignedFree {
-        void operator()(std::uint8_t* block) const;
-    };
-
-    std::unique_ptr<std::uint8_t[], AlignedFree> m_buffer;
+    // Shared with the read that fills it, which may outlive a wait that gave
+    // up on it.
+    std::shared_ptr<std::uint8_t> m_buffer;
     std::uint32_t m_bufferSize = 0;
 };

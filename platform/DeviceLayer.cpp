@@ -6,8 +6,9 @@ namespace {
 
 CDeviceLayer*& Installed()
 {
-    static CLinuxDeviceLayer linuxLayer;
-    static CDeviceLayer* installed = &linuxLayer;
+    // Never destroyed: a read that never returns may still be inside it while
+    // the program ends.
+    static CDeviceLayer* installed = new CLinuxDeviceLayer;
     return installed;
 }
 

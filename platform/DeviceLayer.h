@@ -7,7 +7,10 @@
 // The operating system's raw disk access, as the volume model needs it: open
 // a whole drive by device path, lock it, query its geometry, position and read.
 // One layer is installed for the whole process; the Linux one is the default,
-// and tests install their own for the span of a test. Only CRawDisk calls it.
+// and tests install their own for the span of a test. Only CRawDisk calls it,
+// from the device worker: a layer must take calls from more than one thread,
+// since a call that never returns keeps its thread while the next call runs
+// on another.
 
 using DeviceHandle = std::intptr_t;
 // Both this and a null handle stand for "no device".
@@ -44,6 +47,9 @@ public:
     virtual bool SetPosition(DeviceHandle handle, std::int64_t offset) = 0;
     // Reads into a buffer aligned as unbuffered reads need (4096 bytes).
     virtual bool Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) = 0;
+    // The identity of the medium now in the drive: it changes whenever a
+    // medium is inserted or an image attached anew. 0 when unknown.
+    virtual std::uint64_t GetMediumId(DeviceHandle handle) = 0;
 };
 
 // The drive number 0 to 9 that a device path "\\.\PHYSICALDRIVEn" names, the

@@ -434,17 +434,28 @@ bool CImageFileDevices::SetPosition(DeviceHandle handle, std::int64_t offset)
 bool CImageFileDevices::Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead)
 {
     bytesRead = 0;
-    const std::lock_guard lock(m_mutex);
-    const auto it = m_open.find(handle);
-    if (it == m_open.end())
-        return false;
-    OpenFile& open = it->second;
-    ssize_t n = ReadRetrying(open.fd, buffer, count);
+    int fd = -1;
+    bool direct = false;
+    {
+        // Not held across the read: a file on a failing or slow medium must
+        // not hold up the calls for other files.
+        const std::lock_guard lock(m_mutex);
+        const OpenFile* open = Find(handle);
+        if (open == nullptr)
+            return false;
+        fd = open->fd;
+        direct = open->direct;
+    }
+    ssize_t n = ReadRetrying(fd, buffer, count);
     // Some file systems accept O_DIRECT at open and refuse it at the first
     // read, or refuse this sector size's alignment: read through the cache.
-    if (n < 0 && errno == EINVAL && open.direct && DropDirect(open.fd)) {
-        open.direct = false;
-        n = ReadRetrying(open.fd, buffer, count);
+    if (n < 0 && errno == EINVAL && direct && DropDirect(fd)) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (const auto it = m_open.find(handle); it != m_open.end())
+                it->second.direct = false;
+        }
+        n = ReadRetrying(fd, buffer, count);
     }
     if (n < 0)
         return false;
@@ -454,6 +465,32 @@ bool CImageFileDevices::Read(DeviceHandle handle, void* buffer, std::uint32_t co
 
 CImageFileDevices& ImageFileDevices()
 {
-    static CImageFileDevices devices;
-    return devices;
+    // Never destroyed, as the Linux layer: a read given up at closing may
+    // still return into it after the program's end.
+    static auto* devices = new CImageFileDevices;
+    return *devices;
+}
+
+std::uint64_t CImageFileDevices::GetMediumId(DeviceHandle handle)
+{
+#ifndef BLKGETDISKSEQ
+    constexpr unsigned long BLKGETDISKSEQ = _IOR(0x12, 128, __u64);
+#endif
+    int fd = -1;
+    {
+        std::lock_guard lock(m_mutex);
+        const OpenFile* open = Find(handle);
+        if (open == nullptr)
+            return 0;
+        fd = open->fd;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return 0;
+    if (S_ISBLK(status.st_mode)) {
+        __u64 sequence = 0;
+        return ::ioctl(fd, BLKGETDISKSEQ, &sequence) == 0 ? sequence : 0;
+    }
+    // Never 0, which stands for "unknown".
+    return ((static_cast<std::uint64_t>(status.st_dev) << 40) ^ static_cast<std::uint64_t>(status.st_ino)) | 1U << 31;
 }

@@ -59,6 +59,9 @@ public:
     unsigned GetVersionMajor() override;
     bool SetPosition(DeviceHandle handle, std::int64_t offset) override;
     bool Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) override;
+    // A block device's disk sequence number; for a file its device and
+    // inode, which the pin already holds to.
+    std::uint64_t GetMediumId(DeviceHandle handle) override;
 
 private:
     struct File {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 
@@ -89,15 +90,34 @@ std::vector<CLinuxDeviceLayer::BlockDevice> CLinuxDeviceLayer::ListDrives() cons
     return drives;
 }
 
+std::vector<CLinuxDeviceLayer::BlockDevice> CLinuxDeviceLayer::GetDriveTable() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_pinned)
+        m_pinned = ListDrives();
+    return *m_pinned;
+}
+
 std::optional<std::string> CLinuxDeviceLayer::ResolveDevicePath(const CString& devicePath) const
 {
     const int number = DriveNumberOfPath(devicePath);
     if (number < 0)
         return std::nullopt;
-    const auto drives = ListDrives();
+    const auto drives = GetDriveTable();
     if (static_cast<std::size_t>(number) >= drives.size())
         return std::nullopt;
-    return drives[static_cast<std::size_t>(number)].name;
+    // The number keeps naming the device it named in the first table, by its
+    // device number: a stick plugged in or an image detached later never
+    // moves it to another disk. A device that is gone names nothing.
+    const BlockDevice& pinned = drives[static_cast<std::size_t>(number)];
+    const fs::path pinnedDir = fs::path(m_sysBlockDir) / pinned.name;
+    std::error_code error;
+    if (DeviceNumber(pinnedDir) == pinned.deviceNumber)
+        return pinned.name;
+    for (const auto& entry : fs::directory_iterator(m_sysBlockDir, error))
+        if (DeviceNumber(entry.path()) == pinned.deviceNumber)
+            return entry.path().filename().string();
+    return std::nullopt;
 }
 
 DeviceHandle CLinuxDeviceLayer::Open(const CString& devicePath)
@@ -115,14 +135,16 @@ DeviceHandle CLinuxDeviceLayer::Open(const CString& devicePath)
     // Handles are descriptors plus one, so that no open device is ever the
     // null handle.
     const DeviceHandle handle = static_cast<DeviceHandle>(fd) + 1;
+    std::lock_guard lock(m_mutex);
     m_open[handle] = OpenDevice{fd, *name};
     return handle;
 }
 
-const CLinuxDeviceLayer::OpenDevice* CLinuxDeviceLayer::Find(DeviceHandle handle) const
+std::optional<CLinuxDeviceLayer::OpenDevice> CLinuxDeviceLayer::Find(DeviceHandle handle) const
 {
+    std::lock_guard lock(m_mutex);
     const auto it = m_open.find(handle);
-    return it == m_open.end() ? nullptr : &it->second;
+    return it == m_open.end() ? std::nullopt : std::optional(it->second);
 }
 
 bool CLinuxDeviceLayer::Lock(DeviceHandle handle)
@@ -131,8 +153,8 @@ bool CLinuxDeviceLayer::Lock(DeviceHandle handle)
         return ImageFileDevices().Lock(handle);
     // The advisory whole-device lock that udev and partitioning tools honour;
     // never waits for another holder.
-    const OpenDevice* device = Find(handle);
-    return device != nullptr && ::flock(device->fd, LOCK_EX | LOCK_NB) == 0;
+    const auto device = Find(handle);
+    return device && ::flock(device->fd, LOCK_EX | LOCK_NB) == 0;
 }
 
 void CLinuxDeviceLayer::Dismount(DeviceHandle)
@@ -144,11 +166,16 @@ void CLinuxDeviceLayer::Release(DeviceHandle handle)
 {
     if (ImageFileDevices().Owns(handle))
         return ImageFileDevices().Release(handle);
-    const auto it = m_open.find(handle);
-    if (it == m_open.end())
-        return;
-    ::close(it->second.fd);  // also drops the lock
-    m_open.erase(it);
+    int fd;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_open.find(handle);
+        if (it == m_open.end())
+            return;
+        fd = it->second.fd;
+        m_open.erase(it);
+    }
+    ::close(fd);  // also drops the lock
 }
 
 int CLinuxDeviceLayer::MediaTypeOf(const std::string& name) const
@@ -164,8 +191,8 @@ bool CLinuxDeviceLayer::GetGeometry(DeviceHandle handle, DiskGeometry& geometry)
 {
     if (ImageFileDevices().Owns(handle))
         return ImageFileDevices().GetGeometry(handle, geometry);
-    const OpenDevice* device = Find(handle);
-    if (device == nullptr)
+    const auto device = Find(handle);
+    if (!device)
         return false;
     int sectorSize = 0;
     if (::ioctl(device->fd, BLKSSZGET, &sectorSize) != 0 || sectorSize <= 0)
@@ -187,9 +214,9 @@ bool CLinuxDeviceLayer::GetDiskSizeEx(DeviceHandle handle, std::int64_t& diskSiz
 {
     if (ImageFileDevices().Owns(handle))
         return ImageFileDevices().GetDiskSizeEx(handle, diskSize);
-    const OpenDevice* device = Find(handle);
+    const auto device = Find(handle);
     std::uint64_t size = 0;
-    if (device == nullptr || ::ioctl(device->fd, BLKGETSIZE64, &size) != 0)
+    if (!device || ::ioctl(device->fd, BLKGETSIZE64, &size) != 0)
         return false;
     diskSize = static_cast<std::int64_t>(size);
     return true;
@@ -206,8 +233,8 @@ bool CLinuxDeviceLayer::SetPosition(DeviceHandle handle, std::int64_t offset)
 {
     if (ImageFileDevices().Owns(handle))
         return ImageFileDevices().SetPosition(handle, offset);
-    const OpenDevice* device = Find(handle);
-    return device != nullptr && ::lseek(device->fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+    const auto device = Find(handle);
+    return device && ::lseek(device->fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
 bool CLinuxDeviceLayer::Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead)
@@ -215,8 +242,8 @@ bool CLinuxDeviceLayer::Read(DeviceHandle handle, void* buffer, std::uint32_t co
     if (ImageFileDevices().Owns(handle))
         return ImageFileDevices().Read(handle, buffer, count, bytesRead);
     bytesRead = 0;
-    const OpenDevice* device = Find(handle);
-    if (device == nullptr)
+    const auto device = Find(handle);
+    if (!device)
         return false;
     ssize_t n;
     do {
@@ -226,4 +253,26 @@ bool CLinuxDeviceLayer::Read(DeviceHandle handle, void* buffer, std::uint32_t co
         return false;
     bytesRead = static_cast<std::uint32_t>(n);
     return true;
+}
+
+std::uint64_t CLinuxDeviceLayer::GetMediumId(DeviceHandle handle)
+{
+    // The kernel's disk sequence number: unique for the boot, and new
+    // whenever a medium is inserted or a loop device attached anew.
+#ifndef BLKGETDISKSEQ
+    constexpr unsigned long BLKGETDISKSEQ = _IOR(0x12, 128, __u64);
+#endif
+    if (ImageFileDevices().Owns(handle))
+        return ImageFileDevices().GetMediumId(handle);
+    const auto device = Find(handle);
+    if (!device)
+        return 0;
+    __u64 sequence = 0;
+    if (::ioctl(device->fd, BLKGETDISKSEQ, &sequence) == 0)
+        return sequence;
+    try {
+        return std::stoull(ReadFirstLine(fs::path(m_sysBlockDir) / device->name / "diskseq"));
+    } catch (...) {
+        return 0;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@
 // backed by hardware, then removable media, then loop devices with a backing
 // file, each group in device-number order. So the system disk comes first and
 // an attached card or image last, as drive numbers run on the desktop the
-// users know. Devices are only ever opened read-only, and nothing is unmounted.
+// users know. The numbers are those of the first look (the start-up's drive
+// search) for the layer's whole life, held by device number, so that plugging
+// a stick in or detaching an image never moves a number to another disk.
+// Devices are only ever opened read-only, and nothing is unmounted.
 class CLinuxDeviceLayer final : public CDeviceLayer {
 public:
     struct BlockDevice {
@@ -32,11 +36,15 @@ public:
     unsigned GetVersionMajor() override;
     bool SetPosition(DeviceHandle handle, std::int64_t offset) override;
     bool Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) override;
+    std::uint64_t GetMediumId(DeviceHandle handle) override;
 
     // The drives in number order, as found in the sysfs folder now.
     std::vector<BlockDevice> ListDrives() const;
+    // The drives as numbered for this layer's whole life: the list as it was
+    // at the first look (the start-up's drive search).
+    std::vector<BlockDevice> GetDriveTable() const;
     // The /sys/block name behind a device path, or nothing when the path names
-    // no drive.
+    // no drive or its device is gone.
     std::optional<std::string> ResolveDevicePath(const CString& devicePath) const;
 
 private:
@@ -44,10 +52,14 @@ private:
         int fd = -1;
         std::string name;
     };
-    const OpenDevice* Find(DeviceHandle handle) const;
+    std::optional<OpenDevice> Find(DeviceHandle handle) const;
     int MediaTypeOf(const std::string& name) const;
 
     std::string m_sysBlockDir;
     std::string m_devDir;
+    // Calls come from the device worker, and from a second one while a call
+    // that was given up still runs.
+    mutable std::mutex m_mutex;
     std::map<DeviceHandle, OpenDevice> m_open;
+    mutable std::optional<std::vector<BlockDevice>> m_pinned;
 };

@@ -169,6 +169,18 @@ TEST_P(DeviceLayerSuite, OneLockHolderAtATime)
     Layer().Release(second);
 }
 
+TEST_P(DeviceLayerSuite, NamesTheMediumInTheDrive)
+{
+    const DeviceHandle first = Layer().Open(m_subject.path);
+    const DeviceHandle second = Layer().Open(m_subject.path);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    ASSERT_NE(second, INVALID_HANDLE_VALUE);
+    EXPECT_NE(Layer().GetMediumId(first), 0U);
+    EXPECT_EQ(Layer().GetMediumId(first), Layer().GetMediumId(second));
+    Layer().Release(first);
+    Layer().Release(second);
+}
+
 TEST_P(DeviceLayerSuite, RefusesPathsThatNameNoDrive)
 {
     for (const char* path : {"PHYSICALDRIVE5", "\\\\.\\PHYSICALDRIVE", "\\\\.\\PHYSICALDRIVE10", "\\\\.\\PHYSICALDRIVE-1",
@@ -211,6 +223,8 @@ public:
             std::ofstream(dir / "loop" / "backing_file") << backingFile;
         }
     }
+    void Remove(const std::string& name) { std::filesystem::remove_all(std::filesystem::path(m_dir.Path()) / name); }
+    const std::string& Path() const { return m_dir.Path(); }
     std::vector<std::string> Order() const
     {
         std::vector<std::string> names;
@@ -242,6 +256,31 @@ TEST(LinuxDriveNumbering, FixedDisksThenRemovableMediaThenAttachedImages)
     tree.Add("nbd0", "43:0", false, false);  // no hardware behind it
     const std::vector<std::string> expected{"sda", "vda", "nvme0n1", "sdb", "mmcblk0", "loop0", "loop1"};
     EXPECT_EQ(tree.Order(), expected);
+}
+
+TEST(LinuxDriveNumbering, NumbersKeepNamingTheDevicesOfTheFirstTable)
+{
+    SysBlockTree tree;
+    tree.Add("loop0", "7:0", false, false, "/images/a.img\n");
+    tree.Add("loop1", "7:1", false, false, "/images/b.img\n");
+    tree.Add("loop2", "7:2", false, false, "/images/c.img\n");
+    CLinuxDeviceLayer layer(tree.Path());
+    const auto resolve = [&](int number) {
+        return layer.ResolveDevicePath(CString::Format("\\\\.\\PHYSICALDRIVE%d", number)).value_or("<none>");
+    };
+    EXPECT_EQ(resolve(1), "loop1");  // the first look makes the table
+
+    // A stick plugged in would come first now, an image was detached and its
+    // device removed, another attached: no number moves to another device.
+    tree.Add("sdb", "8:16", true, true);
+    tree.Remove("loop0");
+    tree.Add("loop3", "7:3", false, false, "/images/d.img\n");
+    EXPECT_EQ(tree.Order(), (std::vector<std::string>{"sdb", "loop1", "loop2", "loop3"}));
+    EXPECT_EQ(resolve(0), "<none>");
+    EXPECT_EQ(resolve(1), "loop1");
+    EXPECT_EQ(resolve(2), "loop2");
+    EXPECT_EQ(resolve(3), "<none>");
+    EXPECT_EQ(layer.Open("\\\\.\\PHYSICALDRIVE0"), INVALID_HANDLE_VALUE);
 }
 
 TEST(LinuxDriveNumbering, PathsBeyondTheListedDrivesOpenNothing)

@@ -5,16 +5,80 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#include "platform/DeviceWorker.h"
+
+namespace {
+
+std::uint64_t NewMediumId()
+{
+    static std::atomic<std::uint64_t> last{0x1000};
+    return ++last;
+}
+
+}  // namespace
 
 CTestDeviceLayer::CTestDeviceLayer() : m_installation(*this) {}
 
-CTestDeviceLayer::~CTestDeviceLayer() = default;
+CTestDeviceLayer::~CTestDeviceLayer()
+{
+    // Calls that a wait gave up on may still be inside: let them out and
+    // wait until they have left.
+    Unblock();
+    CDeviceWorker::WaitForGivenUpCalls();
+}
+
+void CTestDeviceLayer::ChangeMedium(int number)
+{
+    m_drives.at(number).mediumId = NewMediumId();
+}
+
+int CTestDeviceLayer::CountOpenHandles() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_handles.size());
+}
+
+void CTestDeviceLayer::Block(CallKind kind, int drive)
+{
+    std::lock_guard lock(m_blockMutex);
+    m_block = std::pair(kind, drive);
+}
+
+void CTestDeviceLayer::Unblock()
+{
+    {
+        std::lock_guard lock(m_blockMutex);
+        m_block.reset();
+    }
+    m_blockChanged.notify_all();
+}
+
+bool CTestDeviceLayer::WaitUntilBlocked(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_blockMutex);
+    return m_blockChanged.wait_for(lock, timeout, [this] { return m_waiting > 0; });
+}
+
+void CTestDeviceLayer::WaitIfBlocked(CallKind kind, int drive)
+{
+    std::unique_lock lock(m_blockMutex);
+    const auto blocks = [&] { return m_block && m_block->first == kind && (m_block->second < 0 || m_block->second == drive); };
+    if (!blocks())
+        return;
+    ++m_waiting;
+    m_blockChanged.notify_all();
+    m_blockChanged.wait(lock, [&] { return !blocks(); });
+    --m_waiting;
+}
 
 CTestDeviceLayer::Drive& CTestDeviceLayer::AddImage(int number, std::string imagePath)
 {
     Drive& drive = m_drives[number] = Drive{};
     drive.imagePath = std::move(imagePath);
+    drive.mediumId = NewMediumId();
     return drive;
 }
 
@@ -22,6 +86,7 @@ CTestDeviceLayer::Drive& CTestDeviceLayer::AddBytes(int number, std::vector<std:
 {
     Drive& drive = m_drives[number] = Drive{};
     drive.bytes = std::move(bytes);
+    drive.mediumId = NewMediumId();
     return drive;
 }
 
@@ -45,10 +110,16 @@ CTestDeviceLayer::OpenHandle* CTestDeviceLayer::Find(DeviceHandle handle)
 
 CTestDeviceLayer::OpenHandle* CTestDeviceLayer::Log(CallKind kind, DeviceHandle handle, std::optional<std::int64_t> offset)
 {
-    OpenHandle* open = Find(handle);
-    const std::int64_t at = offset ? *offset : (open ? open->position : 0);
-    m_log.push_back(Call{kind, open ? open->drive : -1, at, {}});
-    return open;
+    int drive;
+    {
+        std::lock_guard lock(m_mutex);
+        OpenHandle* open = Find(handle);
+        const std::int64_t at = offset ? *offset : (open ? open->position : 0);
+        drive = open ? open->drive : -1;
+        m_log.push_back(Call{kind, drive, at, {}});
+    }
+    WaitIfBlocked(kind, drive);
+    return Find(handle);
 }
 
 CTestDeviceLayer::Drive* CTestDeviceLayer::DriveOf(DeviceHandle handle)
@@ -71,7 +142,12 @@ std::int64_t CTestDeviceLayer::MediumLength(const Drive& drive) const
 DeviceHandle CTestDeviceLayer::Open(const CString& devicePath)
 {
     const int number = DriveNumberOfPath(devicePath);
-    m_log.push_back(Call{CallKind::Open, number, 0, std::string(devicePath.View())});
+    {
+        std::lock_guard lock(m_mutex);
+        m_log.push_back(Call{CallKind::Open, number, 0, std::string(devicePath.View())});
+    }
+    WaitIfBlocked(CallKind::Open, number);
+    std::lock_guard lock(m_mutex);
     if (number < 0 || m_drives.count(number) == 0)
         return INVALID_HANDLE_VALUE;
     const DeviceHandle handle = m_nextHandle++;
@@ -82,6 +158,7 @@ DeviceHandle CTestDeviceLayer::Open(const CString& devicePath)
 bool CTestDeviceLayer::Lock(DeviceHandle handle)
 {
     OpenHandle* open = Log(CallKind::Lock, handle);
+    std::lock_guard lock(m_mutex);
     const Drive* drive = DriveOf(handle);
     if (drive == nullptr || drive->refuseLock)
         return false;
@@ -101,12 +178,14 @@ void CTestDeviceLayer::Dismount(DeviceHandle handle)
 void CTestDeviceLayer::Release(DeviceHandle handle)
 {
     Log(CallKind::Release, handle);
+    std::lock_guard lock(m_mutex);
     m_handles.erase(handle);
 }
 
 bool CTestDeviceLayer::GetGeometry(DeviceHandle handle, DiskGeometry& geometry)
 {
     Log(CallKind::Geometry, handle);
+    std::lock_guard lock(m_mutex);
     const Drive* drive = DriveOf(handle);
     if (drive == nullptr || drive->failGeometry)
         return false;
@@ -121,6 +200,7 @@ bool CTestDeviceLayer::GetGeometry(DeviceHandle handle, DiskGeometry& geometry)
 bool CTestDeviceLayer::GetDiskSizeEx(DeviceHandle handle, std::int64_t& diskSize)
 {
     Log(CallKind::GeometryEx, handle);
+    std::lock_guard lock(m_mutex);
     const Drive* drive = DriveOf(handle);
     if (drive == nullptr || drive->failGeometry)
         return false;
@@ -130,6 +210,7 @@ bool CTestDeviceLayer::GetDiskSizeEx(DeviceHandle handle, std::int64_t& diskSize
 
 unsigned CTestDeviceLayer::GetVersionMajor()
 {
+    std::lock_guard lock(m_mutex);
     m_log.push_back(Call{CallKind::Version, -1, 0, {}});
     return versionMajor;
 }
@@ -137,6 +218,7 @@ unsigned CTestDeviceLayer::GetVersionMajor()
 bool CTestDeviceLayer::SetPosition(DeviceHandle handle, std::int64_t offset)
 {
     OpenHandle* open = Log(CallKind::Position, handle, offset);
+    std::lock_guard lock(m_mutex);
     if (open == nullptr || offset < 0)
         return false;
     open->position = offset;
@@ -146,6 +228,7 @@ bool CTestDeviceLayer::SetPosition(DeviceHandle handle, std::int64_t offset)
 bool CTestDeviceLayer::Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead)
 {
     OpenHandle* open = Log(CallKind::Read, handle);
+    std::lock_guard lock(m_mutex);
     bytesRead = 0;
     const Drive* drive = DriveOf(handle);
     if (drive == nullptr || (drive->failReadsFrom && open->position >= *drive->failReadsFrom))
@@ -171,4 +254,11 @@ bool CTestDeviceLayer::Read(DeviceHandle handle, void* buffer, std::uint32_t cou
     bytesRead = available;
     open->position += available;
     return true;
+}
+
+std::uint64_t CTestDeviceLayer::GetMediumId(DeviceHandle handle)
+{
+    std::lock_guard lock(m_mutex);
+    const Drive* drive = DriveOf(handle);
+    return drive != nullptr ? drive->mediumId : 0;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@ public:
         bool refuseLock = false;  // as if another program held the drive
         bool failGeometry = false;
         std::optional<std::int64_t> failReadsFrom;  // reads at or beyond this offset fail
+        std::uint64_t mediumId = 0;  // a new one for every drive added; ChangeMedium gives another
     };
 
     enum class CallKind { Open, Lock, Dismount, Release, Geometry, GeometryEx, Version, Position, Read };
@@ -45,13 +49,23 @@ public:
     Drive& AddBytes(int number, std::vector<std::uint8_t> bytes);
     Drive& GetDrive(int number) { return m_drives.at(number); }
     void RemoveDrive(int number) { m_drives.erase(number); }
+    // Another medium in the drive, as the system reports it: the same bytes
+    // under a new medium identity.
+    void ChangeMedium(int number);
     unsigned versionMajor = 10;
 
     const std::vector<Call>& GetLog() const { return m_log; }
     void ClearLog() { m_log.clear(); }
     int CountCalls(CallKind kind) const;
     int CountReadsAt(int drive, std::int64_t offset) const;
-    int CountOpenHandles() const { return static_cast<int>(m_handles.size()); }
+    int CountOpenHandles() const;
+
+    // Calls of `kind` on `drive` (or, with -1, on any drive) are logged and
+    // then wait, on the device worker, until Unblock or the end of the layer.
+    void Block(CallKind kind, int drive);
+    void Unblock();
+    // Waits until a call is waiting in a Block, up to `timeout`; true when one is.
+    bool WaitUntilBlocked(std::chrono::milliseconds timeout);
 
     DeviceHandle Open(const CString& devicePath) override;
     bool Lock(DeviceHandle handle) override;
@@ -62,6 +76,7 @@ public:
     unsigned GetVersionMajor() override;
     bool SetPosition(DeviceHandle handle, std::int64_t offset) override;
     bool Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) override;
+    std::uint64_t GetMediumId(DeviceHandle handle) override;
 
 private:
     struct OpenHandle {
@@ -73,10 +88,18 @@ private:
     OpenHandle* Log(CallKind kind, DeviceHandle handle, std::optional<std::int64_t> offset = std::nullopt);
     Drive* DriveOf(DeviceHandle handle);
     std::int64_t MediumLength(const Drive& drive) const;
+    void WaitIfBlocked(CallKind kind, int drive);
 
     std::map<int, Drive> m_drives;
     std::map<DeviceHandle, OpenHandle> m_handles;
     DeviceHandle m_nextHandle = 0x100;
     std::vector<Call> m_log;
+    // Calls arrive on the device worker; one that a wait gave up on may still
+    // run while the next arrives on another.
+    mutable std::recursive_mutex m_mutex;
+    std::mutex m_blockMutex;
+    std::condition_variable m_blockChanged;
+    std::optional<std::pair<CallKind, int>> m_block;
+    int m_waiting = 0;
     CScopedDeviceLayer m_installation;
 };

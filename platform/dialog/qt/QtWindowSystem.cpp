@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "Accessibility.h"
+#include "BusyWait.h"
 #include "ControlMessages.h"
 #include "DialogBuilder.h"
 #include "DialogManager.h"
@@ -60,6 +61,15 @@ void QtWindowSystem::Install(const WindowSystemCallbacks& callbacks)
     m_records.SetCallbacks(callbacks);
     if (!m_dialogManager)
         m_dialogManager = std::make_unique<DialogManager>(m_records);
+    if (!m_busyWait)
+        m_busyWait = std::make_unique<BusyWait>();
+}
+
+bool QtWindowSystem::WaitForDeviceCall(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt)
+{
+    if (!m_busyWait)
+        return call.WaitUntil(giveUpAt);
+    return m_busyWait->Wait(call, giveUpAt);
 }
 
 HWND QtWindowSystem::CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, HWND owner,
@@ -313,6 +323,8 @@ void QtWindowSystem::DragAcceptFiles(HWND window, bool accept)
     if (accept && record.dropTarget == nullptr) {
         widget->setAcceptDrops(true);
         record.dropTarget = new DropTarget(widget, m_records);
+        if (m_busyWait)
+            m_busyWait->StayFirst();
     } else if (!accept && record.dropTarget != nullptr) {
         widget->setAcceptDrops(false);
         delete record.dropTarget;

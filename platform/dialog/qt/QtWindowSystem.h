@@ -6,6 +6,7 @@
 #include "WindowRecord.h"
 #include "platform/dialog/WindowSystem.h"
 
+class BusyWait;
 class DialogManager;
 class QApplication;
 
@@ -57,6 +58,7 @@ public:
     void SetSystemMenu(HWND window, std::span<const MenuItem> items) override;
     void StartSystemMove(HWND window) override;
     void DragAcceptFiles(HWND window, bool accept) override;
+    bool WaitForDeviceCall(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt) override;
 
     int RunModalLoop(HWND window) override;
     void EndModalLoop(HWND window, int result) override;
@@ -73,4 +75,6 @@ private:
     WindowRecords m_records;
     IconCache m_icons;
     std::unique_ptr<DialogManager> m_dialogManager;
+    // After the keyboard handling, so that held input never reaches it.
+    std::unique_ptr<BusyWait> m_busyWait;
 };

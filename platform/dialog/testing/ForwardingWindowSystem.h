@@ -57,6 +57,10 @@ public:
     void SetSystemMenu(HWND window, std::span<const MenuItem> items) override { m_next->SetSystemMenu(window, items); }
     void StartSystemMove(HWND window) override { m_next->StartSystemMove(window); }
     void DragAcceptFiles(HWND window, bool accept) override { m_next->DragAcceptFiles(window, accept); }
+    bool WaitForDeviceCall(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt) override
+    {
+        return m_next->WaitForDeviceCall(call, giveUpAt);
+    }
     int RunModalLoop(HWND window) override { return m_next->RunModalLoop(window); }
     void EndModalLoop(HWND window, int result) override { m_next->EndModalLoop(window, result); }
     int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override

@@ -388,6 +388,12 @@ bool ModalWatcher::Ran() const
     return m_state->ran;
 }
 
+bool ShowsBusyCursor()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::BusyCursor;
+}
+
 void CloseWindow(CWnd& dialog)
 {
     WidgetOf(dialog)->window()->close();

@@ -84,6 +84,8 @@ bool SaveWindowPicture(const CWnd& dialog, const std::string& path);
 std::vector<int> WindowIconWidths(const CWnd& dialog);
 // Whether the window shows minimised.
 bool IsMinimized(const CWnd& dialog);
+// Whether the application shows the busy cursor over its windows.
+bool ShowsBusyCursor();
 
 // Runs `script` once on the next modal dialog other than `current` that
 // comes up while the watcher lives, as soon as it shows.

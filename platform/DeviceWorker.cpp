@@ -1,0 +1,231 @@
+#include "DeviceWorker.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// After the start-up budget is spent, each call still gets this long: a
+// drive that answers at all answers well within it.
+constexpr std::chrono::milliseconds kGraceAfterBudget{50};
+
+void GivenUpCallReturned();
+
+// One thread that runs the calls posted to it, one at a time.
+class Worker {
+public:
+    static std::shared_ptr<Worker> Start()
+    {
+        auto worker = std::make_shared<Worker>();
+        // Detached: a worker stuck in a read that never returns must not keep
+        // the program from ending; the kernel ends the thread with it.
+        std::thread([worker] { worker->Loop(); }).detach();
+        return worker;
+    }
+
+    void Post(std::shared_ptr<CPendingDeviceCall> call)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_next = std::move(call);
+        }
+        m_changed.notify_one();
+    }
+
+    // The worker ends after the call it runs now.
+    void Retire()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_retired = true;
+        }
+        m_changed.notify_one();
+    }
+
+private:
+    void Loop()
+    {
+        for (;;) {
+            std::shared_ptr<CPendingDeviceCall> call;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_next != nullptr || m_retired; });
+                if (m_next == nullptr)
+                    return;
+                call = std::move(m_next);
+            }
+            if (call->Run())
+                GivenUpCallReturned();
+            std::lock_guard lock(m_mutex);
+            if (m_retired)
+                return;
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::shared_ptr<CPendingDeviceCall> m_next;
+    bool m_retired = false;
+};
+
+class PlainWait final : public CDeviceCallWait {
+public:
+    bool Wait(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt) override { return call.WaitUntil(giveUpAt); }
+};
+
+struct Dispatch {
+    std::mutex mutex;
+    std::shared_ptr<Worker> current;
+    // Handles whose call was given up, with that call, until it returns.
+    std::map<DeviceHandle, std::shared_ptr<CPendingDeviceCall>> givenUp;
+    std::optional<DeviceClock::time_point> budgetEnd;
+    int runningGivenUp = 0;
+    std::condition_variable givenUpReturned;
+    PlainWait plainWait;
+    std::atomic<CDeviceCallWait*> wait{&plainWait};
+    std::atomic<bool> closing{false};
+    std::atomic<bool> inlineCalls{false};
+};
+
+// Never destroyed: a worker stuck in a read may still use it while the
+// program ends.
+Dispatch& State()
+{
+    static Dispatch& state = *new Dispatch;
+    return state;
+}
+
+bool IsNoHandle(DeviceHandle handle)
+{
+    return handle == INVALID_HANDLE_VALUE || handle == 0;
+}
+
+void GivenUpCallReturned()
+{
+    Dispatch& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        --state.runningGivenUp;
+    }
+    state.givenUpReturned.notify_all();
+}
+
+}  // namespace
+
+bool CDeviceWorker::Run(DeviceHandle handle, std::function<void()> call, std::function<void()> ifGivenUp)
+{
+    Dispatch& state = State();
+    if (state.closing)
+        return false;
+    if (state.inlineCalls) {
+        call();
+        return true;
+    }
+    auto pending = std::make_shared<CPendingDeviceCall>(std::move(call), std::move(ifGivenUp));
+    std::shared_ptr<Worker> worker;
+    DeviceClock::time_point giveUpAt = DeviceClock::time_point::max();
+    {
+        std::lock_guard lock(state.mutex);
+        if (!IsNoHandle(handle) && state.givenUp.count(handle) != 0)
+            return false;  // its worker is still stuck in the call before
+        if (!state.current)
+            state.current = Worker::Start();
+        worker = state.current;
+        if (state.budgetEnd)
+            giveUpAt = std::max(*state.budgetEnd, DeviceClock::now() + kGraceAfterBudget);
+    }
+    worker->Post(pending);
+    if (state.wait.load()->Wait(*pending, giveUpAt) || !pending->GiveUp())
+        return true;
+    std::lock_guard lock(state.mutex);
+    ++state.runningGivenUp;
+    worker->Retire();
+    if (state.current == worker)
+        state.current = nullptr;
+    if (!IsNoHandle(handle))
+        state.givenUp[handle] = pending;
+    return false;
+}
+
+void CDeviceWorker::Release(DeviceHandle handle, std::function<void()> release)
+{
+    Dispatch& state = State();
+    std::shared_ptr<CPendingDeviceCall> stuck;
+    {
+        std::lock_guard lock(state.mutex);
+        if (const auto it = state.givenUp.find(handle); it != state.givenUp.end()) {
+            stuck = it->second;
+            state.givenUp.erase(it);
+        }
+    }
+    // The handle stays open until the release runs, so no new open can be
+    // given the same handle before it is forgotten here.
+    if (stuck && stuck->DeferRelease(std::move(release)))
+        return;
+    if (release)
+        Run(handle, std::move(release));
+}
+
+bool CDeviceWorker::IsGivenUp(DeviceHandle handle)
+{
+    Dispatch& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.givenUp.count(handle) != 0;
+}
+
+void CDeviceWorker::WaitForGivenUpCalls()
+{
+    Dispatch& state = State();
+    std::unique_lock lock(state.mutex);
+    state.givenUpReturned.wait(lock, [&] { return state.runningGivenUp == 0; });
+}
+
+CDeviceCallBudget::CDeviceCallBudget(std::chrono::milliseconds budget)
+{
+    Dispatch& state = State();
+    std::lock_guard lock(state.mutex);
+    m_hadPrevious = state.budgetEnd.has_value();
+    m_previousEnd = state.budgetEnd.value_or(DeviceClock::time_point{});
+    state.budgetEnd = DeviceClock::now() + budget;
+}
+
+CDeviceCallBudget::~CDeviceCallBudget()
+{
+    Dispatch& state = State();
+    std::lock_guard lock(state.mutex);
+    if (m_hadPrevious)
+        state.budgetEnd = m_previousEnd;
+    else
+        state.budgetEnd.reset();
+}
+
+CInlineDeviceCalls::CInlineDeviceCalls() : m_previous(State().inlineCalls.exchange(true)) {}
+
+CInlineDeviceCalls::~CInlineDeviceCalls()
+{
+    State().inlineCalls = m_previous;
+}
+
+void InstallDeviceCallWait(CDeviceCallWait* wait)
+{
+    Dispatch& state = State();
+    state.wait = wait != nullptr ? wait : &state.plainWait;
+}
+
+void GiveUpDeviceCalls()
+{
+    State().closing = true;
+}
+
+void ResumeDeviceCalls()
+{
+    State().closing = false;
+}
+
+bool AreDeviceCallsGivenUp()
+{
+    return State().closing;
+}

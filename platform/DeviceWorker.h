@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "DeviceCallWait.h"
+#include "DeviceLayer.h"
+
+// Runs every call that may touch a medium on a worker thread, one at a time
+// and in the order they are made, while the calling thread waits through the
+// installed CDeviceCallWait. A call that the wait gives up on keeps its
+// worker; later calls get a fresh one, so a drive that never answers holds
+// nothing but its own thread. Calls capture what they need by value: a call
+// that was given up may run on after its caller has moved on.
+class CDeviceWorker {
+public:
+    // Runs `call` for `handle` (INVALID_HANDLE_VALUE when it has none yet, as
+    // an open). False when it was given up, or not run because a call on the
+    // same handle was given up before: its results must be taken as a
+    // failure. `ifGivenUp` runs on the worker after a call that was given up.
+    static bool Run(DeviceHandle handle, std::function<void()> call, std::function<void()> ifGivenUp = {});
+    // Runs the release of `handle` like any call; when a call on the handle
+    // was given up and still runs, `release` runs on its worker as soon as it
+    // returns, and this returns at once.
+    static void Release(DeviceHandle handle, std::function<void()> release);
+    // True while a call on `handle` has been given up and the handle is not
+    // yet released.
+    static bool IsGivenUp(DeviceHandle handle);
+    // Blocks until every call that was given up has returned; for tests, whose
+    // device layers must outlive the calls into them.
+    static void WaitForGivenUpCalls();
+};
+
+// While one lives, device calls give up once the budget from its
+// construction is spent; a call made after that gets a short grace of its
+// own, enough for a drive that answers. Start-up uses it so that drives that
+// never answer cannot keep the window from showing.
+class CDeviceCallBudget {
+public:
+    explicit CDeviceCallBudget(std::chrono::milliseconds budget);
+    ~CDeviceCallBudget();
+    CDeviceCallBudget(const CDeviceCallBudget&) = delete;
+    CDeviceCallBudget& operator=(const CDeviceCallBudget&) = delete;
+
+private:
+    DeviceClock::time_point m_previousEnd;
+    bool m_hadPrevious;
+};
+
+// While one lives, device calls run directly on the calling thread, never
+// given up: for fuzzers and tools that run without a window, where a
+// thread hand-off per call would only cost time.
+class CInlineDeviceCalls {
+public:
+    CInlineDeviceCalls();
+    ~CInlineDeviceCalls();
+    CInlineDeviceCalls(const CInlineDeviceCalls&) = delete;
+    CInlineDeviceCalls& operator=(const CInlineDeviceCalls&) = delete;
+
+private:
+    bool m_previous;
+};

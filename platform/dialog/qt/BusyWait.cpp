@@ -1,0 +1,215 @@
+#include "BusyWait.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+#include "platform/DeviceCallWait.h"
+
+namespace {
+
+// A call that ends within this is waited for plainly: no frame is missed,
+// and the hand-off stays as cheap as the worker makes it.
+constexpr std::chrono::milliseconds kQuietWait{10};
+constexpr std::chrono::milliseconds kBusyCursorDelay{100};
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::InputMethod:
+    case QEvent::NativeGesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
+// The top-level widget that an event for `receiver` closes: the widget's own
+// window, or the widget of a toolkit window.
+QWidget* TopLevelOf(QObject* receiver)
+{
+    if (receiver->isWidgetType())
+        return static_cast<QWidget*>(receiver)->window();
+    if (receiver->isWindowType())
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == receiver)
+                return top;
+    return nullptr;
+}
+
+bool AnyWindowShown()
+{
+    const auto tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(), [](const QWidget* top) { return top->isVisible(); });
+}
+
+}  // namespace
+
+bool BusyWait::Wait(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt)
+{
+    const auto quietEnd = DeviceClock::now() + kQuietWait;
+    if (call.WaitUntil(std::min(giveUpAt, quietEnd)))
+        return true;
+    if (DeviceClock::now() >= giveUpAt)
+        return false;
+    // Before the first window shows there is nothing to keep painted, and
+    // nothing of the program may run early.
+    if (QThread::currentThread() != thread() || !AnyWindowShown())
+        return call.WaitUntil(giveUpAt);
+    return Pump(call, giveUpAt);
+}
+
+bool BusyWait::Pump(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt)
+{
+    ++m_depth;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+    call.SetWake([dispatcher] { dispatcher->wakeUp(); });
+
+    // Timers only to wake the loop below.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    if (giveUpAt != DeviceClock::time_point::max()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - DeviceClock::now());
+        giveUp.start(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    }
+    bool busyCursor = false;
+    QTimer cursor;
+    cursor.setSingleShot(true);
+    QObject::connect(&cursor, &QTimer::timeout, [&busyCursor] {
+        QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        busyCursor = true;
+    });
+    cursor.start(kBusyCursorDelay - kQuietWait);
+
+    while (!call.IsDone() && !AreDeviceCallsGivenUp() && DeviceClock::now() < giveUpAt)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    call.SetWake({});
+    if (busyCursor)
+        QApplication::restoreOverrideCursor();
+    --m_depth;
+    if (m_depth == 0)
+        ScheduleReplay();
+    return call.IsDone();
+}
+
+bool BusyWait::eventFilter(QObject* receiver, QEvent* event)
+{
+    const bool holding = m_depth > 0 || (!m_held.empty() && !m_replaying);
+    if (!holding)
+        return false;
+    const QEvent::Type type = event->type();
+    const bool escape = type == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (type == QEvent::Close || (escape && m_depth > 0)) {
+        // The close must not go on to the toolkit, which would count the
+        // window as closed; the dialog closes itself when it is replayed.
+        event->ignore();
+        if (m_closing)
+            return true;
+        QWidget* window = TopLevelOf(receiver);
+        if (window == nullptr)
+            return false;
+        if (m_depth > 0)
+            CloseWhileWaiting(window);
+        else
+            m_held.push_back({window, std::make_unique<QCloseEvent>()});
+        return true;
+    }
+    if (!IsUserInput(type))
+        return false;
+    if (!m_closing)
+        m_held.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+    return true;
+}
+
+void BusyWait::CloseWhileWaiting(QWidget* window)
+{
+    m_closing = true;
+    const auto tops = QApplication::topLevelWidgets();
+    for (QWidget* top : tops)
+        if (top->isVisible())
+            top->hide();
+    // What was typed before no longer matters: the user asked to close.
+    m_held.clear();
+    m_held.push_back({window, std::make_unique<QCloseEvent>()});
+    GiveUpDeviceCalls();
+}
+
+void BusyWait::ScheduleReplay()
+{
+    if (!m_held.empty())
+        QMetaObject::invokeMethod(this, [this] { Replay(); }, Qt::QueuedConnection);
+}
+
+void BusyWait::Replay()
+{
+    if (m_depth > 0 || m_replaying)
+        return;
+    m_replaying = true;
+    while (!m_held.empty()) {
+        Held next = std::move(m_held.front());
+        m_held.pop_front();
+        const bool close = next.event->type() == QEvent::Close;
+        if (close && m_closing) {
+            m_closing = false;
+            ResumeDeviceCalls();
+        }
+        if (next.receiver.isNull())
+            continue;
+        QObject* target = next.receiver;
+        // Keys go where the focus is now, as they would have after a quick
+        // call; a toolkit window passes them on to its focus itself.
+        if (IsKey(next.event->type()) && target->isWidgetType() && QApplication::focusWidget() != nullptr)
+            target = QApplication::focusWidget();
+        // Delivered as the toolkit delivered the original, spontaneous or not.
+        QCoreApplication::instance()->notify(target, next.event.get());
+    }
+    m_replaying = false;
+}
+
+BusyWait::BusyWait()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void BusyWait::StayFirst()
+{
+    // The filter installed last sees events first; a watcher installed after
+    // this one (a drop target) must not get input that is being held back.
+    QCoreApplication::instance()->installEventFilter(this);
+}

@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Cuts the seed inputs of the fuzz targets out of disk images.
+
+Called by scripts/make-fuzz-corpus with the folder of images, their list
+(name, sector size, first partition sector or 0, one image a line) and the
+output folder. Each seed holds the drive byte, the target's header and only
+the sectors of the image the target reads, laid out as fuzz/FuzzDisk.cpp
+places them: sector 0 first, the rest at the first partition's start.
+"""
+import hashlib
+import os
+import struct
+import sys
+
+SECTOR_SIZES = [512, 4096, 1024, 2048, 256, 520, 512, 24]
+FARTHEST_VOLUME = 8 << 20
+# Conditions of the drive byte, bits 5-7.
+HUGE_SIZE, FAILS_AFTER_SECTOR0, FAILS_GEOMETRY, MEDIUM_CHANGED = 4, 5, 6, 7
+
+
+def drive_byte(sector_size, media=0, condition=0):
+    return bytes([SECTOR_SIZES.index(sector_size) | media << 3 | condition << 5])
+
+
+def lay_out(disk_input, b):
+    """The disk the fuzz target makes of an input (fuzz/FuzzDisk.cpp)."""
+    if len(disk_input) > b and len(disk_input) >= 458:
+        start = struct.unpack_from("<I", disk_input, 454)[0] * b
+        if b < start <= FARTHEST_VOLUME:
+            return disk_input[:b] + bytes(start - b) + disk_input[b:]
+    return disk_input
+
+
+class Image:
+    def __init__(self, folder, name, b, start):
+        with open(os.path.join(folder, name + ".img"), "rb") as f:
+            self.data = f.read()
+        self.name, self.b, self.v = name, b, start * b
+        boot = self.data[self.v:self.v + b]
+        self.fat = boot[0] == 0xEB and boot[3:8] != b"EXFAT"
+        if self.fat:
+            spc, reserved, fats, entries = boot[13], *struct.unpack_from("<H", boot, 14), boot[16], \
+                *struct.unpack_from("<H", boot, 17)
+            spf = struct.unpack_from("<H", boot, 22)[0] or struct.unpack_from("<I", boot, 36)[0]
+            self.fat1 = self.v + reserved * b
+            self.fat2 = self.fat1 + spf * b
+            self.root = self.fat1 + fats * spf * b
+            self.data_start = self.root + entries * 32
+
+    def signed(self):
+        """The same image with the signature also at the end of sector 0
+        and of the boot sector: a medium of 4096-byte sectors carries it at
+        byte 510 only, where the probe, which looks at the sector's last two
+        bytes, never finds it."""
+        twin = Image.__new__(Image)
+        twin.__dict__.update(self.__dict__)
+        data = bytearray(self.data)
+        for sector in {0, self.v}:
+            data[sector + self.b - 2:sector + self.b] = b"\x55\xaa"
+        twin.data, twin.name = bytes(data), self.name + "-signed"
+        return twin
+
+    def disk(self, upto):
+        """Sector 0 and the volume's bytes up to `upto` (a drive address)."""
+        upto = max(upto, self.b)
+        if self.v == 0:
+            result = self.data[:upto]
+        else:
+            result = self.data[:self.b] + self.data[self.v:upto]
+        # The target must see the image's own bytes where it reads them.
+        laid = lay_out(result, self.b)
+        assert laid == self.data[:len(laid)], self.name
+        return result
+
+
+def write(folder, content):
+    os.makedirs(folder, exist_ok=True)
+    name = hashlib.sha1(content).hexdigest()
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
+
+
+def hand_made(image, new_b):
+    """A superfloppy's boot sector resized to another sector size, with the
+    signature moved to its end, so that odd sizes find a boot record too."""
+    boot = bytearray(image.data[:512])[:min(512, new_b)]
+    boot += bytes(new_b - len(boot))
+    boot[new_b - 2:new_b] = b"\x55\xaa"
+    return bytes(boot)
+
+
+def patched(content, offset, value):
+    data = bytearray(content)
+    data[offset:offset + len(value)] = value
+    return bytes(data)
+
+
+def probe_seeds(out, images):
+    folder = os.path.join(out, "fuzz_probe")
+    for im in images:
+        write(folder, drive_byte(im.b) + im.disk(im.v + 2 * im.b))
+    floppy, mbr = images[0], next(im for im in images if im.v != 0 and im.b == 512)
+    for condition in (HUGE_SIZE, FAILS_AFTER_SECTOR0, FAILS_GEOMETRY, MEDIUM_CHANGED):
+        write(folder, drive_byte(512, 0, condition) + mbr.disk(mbr.v + mbr.b))
+    for media in (1, 2, 3):
+        write(folder, drive_byte(512, media) + floppy.disk(512))
+    for size in (1024, 2048, 520, 256, 24):
+        write(folder, drive_byte(size) + hand_made(floppy, size))
+    boot = floppy.disk(512)
+    write(folder, drive_byte(512))                                   # an empty medium
+    write(folder, drive_byte(512) + boot[:100])                      # shorter than a sector
+    write(folder, drive_byte(512) + patched(boot, 0, b"\xe9"))       # no short jump
+    write(folder, drive_byte(512) + patched(boot, 14, b"\0\0"))      # no reserved sectors
+    write(folder, drive_byte(512) + patched(boot, 13, b"\0"))        # clusters of no sectors
+    write(folder, drive_byte(512) + patched(boot, 32, b"\x40\x0b\0\0"))  # both total sector forms
+    empty_entry = patched(mbr.disk(mbr.b), 454, b"\0\0\0\0")
+    write(folder, drive_byte(512) + empty_entry)                     # a master boot record, no partition
+
+
+def page_text_seeds(out, images):
+    folder = os.path.join(out, "fuzz_page_text")
+    limit = 96 * 1024  # a seed of at most this much disk
+    for im in images:
+        choice_of_button = 3 << 3
+        regions = [(0, im.v)]
+        if im.fat:
+            regions += [(1, im.fat1), (2, im.fat2), (3, im.root), (4, im.data_start)]
+        for region, address in regions:
+            if address - im.v + 2 * im.b > limit:
+                continue
+            write(folder, drive_byte(im.b) + bytes([region | choice_of_button, 0]) + im.disk(address + 2 * im.b))
+        if im.fat and im.fat1 - im.v + 3 * im.b <= limit:
+            # the second FAT sector: FAT12 entries straddle sector borders
+            write(folder, drive_byte(im.b) + bytes([1 | choice_of_button, 1]) + im.disk(im.fat1 + 3 * im.b))
+    floppy = images[0]
+    for interpretation in (0, 1, 2):
+        write(folder, drive_byte(512) + bytes([interpretation << 3 | 3, 0]) + floppy.disk(floppy.root + 512))
+        for size in (520, 24, 1024):
+            write(folder, drive_byte(size) + bytes([interpretation << 3 | 5, 0]) + floppy.disk(floppy.root + 2048))
+    # an odd sector size that still finds the boot record, its FAT rows and
+    # directory rows in partial rows
+    fat16 = next(im for im in images if im.name == "fat16-superfloppy")
+    for im in (floppy, fat16):
+        odd = hand_made(im, 520) + im.data[512:im.root + 1040]
+        for region in (1, 3):
+            write(folder, drive_byte(520) + bytes([region | 3 << 3, 0]) + odd)
+    # the FAT column outside the FATs, without drive info, and columns
+    # without producers
+    for im in (floppy, fat16):
+        for view in (0 | 1 << 3, 3 | 1 << 3, 1 | 3 << 3 | 0x40, 3 | 3 << 3 | 0x20, 1 | 3 << 3 | 0x20):
+            write(folder, drive_byte(512) + bytes([view, 0]) + im.disk(im.root + 1024))
+
+
+def location_label_seeds(out, images):
+    folder = os.path.join(out, "fuzz_location_label")
+    for im in images:
+        for step in (0, 1, 0xFF):
+            write(folder, drive_byte(im.b) + bytes([step]) + im.disk(im.v + im.b))
+    floppy = images[0]
+    write(folder, drive_byte(520) + b"\0" + hand_made(floppy, 520))
+    write(folder, drive_byte(512, 0, FAILS_GEOMETRY) + b"\0" + floppy.disk(512))
+
+
+def navigation_seeds(out, images):
+    folder = os.path.join(out, "fuzz_navigation")
+    for im in images:
+        write(folder, drive_byte(im.b) + struct.pack("<iqB", 2, im.v, 4) + im.disk(im.v + im.b))
+        write(folder, drive_byte(im.b) + struct.pack("<iqB", 100, -1, 0x83) + im.disk(im.v + im.b))
+    floppy = images[0]
+    end = len(floppy.data)
+    write(folder, drive_byte(512) + struct.pack("<iqB", 1, end - 1024, 3) + floppy.disk(512))
+    write(folder, drive_byte(512, 0, HUGE_SIZE) + struct.pack("<iqB", -5, 0, 0x81) + floppy.disk(512))
+
+
+def address_seeds(out):
+    folder = os.path.join(out, "fuzz_address")
+    texts = [b"1234", b"1fe", b"1FF", b"ABCDEF", b"", b"0x10", b"10 ", b"10000000000000200",
+             b"8000000000000000", b"ffffffffffffffff", b"\x82\x4f", b"440800"]
+    for size in (512, 4096, 520):
+        for text in texts:
+            write(folder, struct.pack("<I", size) + text)
+
+
+def code_page_seeds(out):
+    folder = os.path.join(out, "fuzz_code_page")
+    samples = ["README.TXT", "Long file name.txt", "日本語のファイル.txt", "ｶﾀｶﾅ①"]
+    for room in (0, 13, 26, 39):
+        for text in samples:
+            write(folder, bytes([room]) + text.encode("cp932"))
+            write(folder, bytes([room]) + text.encode("utf-16-le"))
+
+
+def main():
+    folder, listing, out = sys.argv[1:4]
+    images = []
+    with open(listing) as f:
+        for line in f:
+            name, b, start = line.split()
+            image = Image(folder, name, int(b), int(start))
+            images.append(image)
+            if image.b > 512:
+                images.append(image.signed())
+    probe_seeds(out, images)
+    page_text_seeds(out, images)
+    location_label_seeds(out, images)
+    navigation_seeds(out, images)
+    address_seeds(out)
+    code_page_seeds(out)
+
+
+if __name__ == "__main__":
+    main()

@@ -112,6 +112,23 @@ void CheckNeighbours(const Label& a, const Label& b, std::int64_t address, std::
     }
 }
 
+// The FAT and cluster parts, which the dialog also calls on their own, give
+// the whole label's text where it names their region, and leave the label
+// alone where the address lies before their region.
+void CheckParts(const CString& text, const Label& label, std::int64_t address, const CFatDisk& disk)
+{
+    CString fat("untouched");
+    const bool isFat = FormatFatLocation(address, disk, fat);
+    Require(isFat ? !(fat == "untouched") : fat == "untouched");
+    if (label.kind == Label::Fat1 || label.kind == Label::Fat2)
+        Require(isFat && fat == text);
+    CString cluster("untouched");
+    const bool isCluster = FormatClusterLocation(address, disk, cluster);
+    Require(isCluster ? !(cluster == "untouched") : cluster == "untouched");
+    if (label.kind == Label::Cluster)
+        Require(isCluster && cluster == text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -122,7 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto step = static_cast<std::int8_t>(fuzz.Header()[0]);
     CFatDisk& disk = fuzz.Disk();
     if (!fuzz.Probe()) {
+        CString untouched("untouched");
         Require(FormatLocation(0, disk).IsEmpty());
+        Require(!FormatFatLocation(0, disk, untouched) && !FormatClusterLocation(0, disk, untouched));
+        Require(untouched == "untouched");
         return 0;
     }
     DriveInfo info;
@@ -142,8 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::int64_t regionStart : starts) {
         const std::int64_t address = AlignToSector(WrappingAdd(regionStart, step * std::int64_t{b}), b);
         const std::int64_t next = WrappingAdd(address, b);
-        const Label here = Parse(FormatLocation(address, disk));
+        const CString text = FormatLocation(address, disk);
+        const Label here = Parse(text);
         Require(here.kind != Label::Other);
+        CheckParts(text, here, address, disk);
         CheckRegion(here, address, start, layout);
         if (next > address) {
             const Label after = Parse(FormatLocation(next, disk));

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "FuzzDisk.h"
+#include "CFuzzDisk.h"
 #include "render/LocationLabel.h"
 #include "render/Navigation.h"
 
@@ -133,7 +133,7 @@ void CheckParts(const CString& text, const Label& label, std::int64_t address, c
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzDisk fuzz;
+    CFuzzDisk fuzz;
     if (!fuzz.Load(data, size, 1))
         return 0;
     const auto step = static_cast<std::int8_t>(fuzz.Header()[0]);

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "FuzzDisk.h"
+#include "CFuzzDisk.h"
 #include "render/LocationLabel.h"
 #include "render/Navigation.h"
 
@@ -82,7 +82,7 @@ void CheckClusters(std::int32_t cluster, CFatDisk& disk, const DriveInfo& info, 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzDisk fuzz;
+    CFuzzDisk fuzz;
     if (!fuzz.Load(data, size, 13))
         return 0;
     const std::uint8_t* header = fuzz.Header();

@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FuzzDisk.h"
+#include "CFuzzDisk.h"
 #include "render/DirEntries.h"
 #include "render/FatEntries.h"
 #include "render/Navigation.h"
@@ -53,7 +53,7 @@ std::int64_t RegionStart(std::uint8_t region, const VolumeStart& start, const Dr
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzDisk fuzz;
+    CFuzzDisk fuzz;
     if (!fuzz.Load(data, size, 2))
         return 0;
     const std::uint8_t view = fuzz.Header()[0];

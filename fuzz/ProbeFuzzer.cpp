@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "FuzzDisk.h"
+#include "CFuzzDisk.h"
 #include "disk/LittleEndian.h"
 #include "platform/CString.h"
 
@@ -60,7 +60,7 @@ void CheckLayout(const FatLayout& layout, const VolumeStart& start, const DriveI
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    FuzzDisk fuzz;
+    CFuzzDisk fuzz;
     if (!fuzz.Load(data, size, 0))
         return 0;
     CFatDisk& disk = fuzz.Disk();

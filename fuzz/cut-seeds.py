@@ -4,7 +4,7 @@
 Called by scripts/make-fuzz-corpus with the folder of images, their list
 (name, sector size, first partition sector or 0, one image a line) and the
 output folder. Each seed holds the drive byte, the target's header and only
-the sectors of the image the target reads, laid out as fuzz/FuzzDisk.cpp
+the sectors of the image the target reads, laid out as fuzz/CFuzzDisk.cpp
 places them: sector 0 first, the rest at the first partition's start.
 """
 import hashlib
@@ -23,7 +23,7 @@ def drive_byte(sector_size, media=0, condition=0):
 
 
 def lay_out(disk_input, b):
-    """The disk the fuzz target makes of an input (fuzz/FuzzDisk.cpp)."""
+    """The disk the fuzz target makes of an input (fuzz/CFuzzDisk.cpp)."""
     if len(disk_input) > b and len(disk_input) >= 458:
         start = struct.unpack_from("<I", disk_input, 454)[0] * b
         if b < start <= FARTHEST_VOLUME:

@@ -1,4 +1,4 @@
-#include "FuzzDisk.h"
+#include "CFuzzDisk.h"
 
 #include <vector>
 
@@ -37,7 +37,7 @@ std::vector<std::uint8_t> LayOutDisk(const std::uint8_t* data, std::size_t size,
 
 }  // namespace
 
-bool FuzzDisk::Load(const std::uint8_t* data, std::size_t size, std::size_t headerSize)
+bool CFuzzDisk::Load(const std::uint8_t* data, std::size_t size, std::size_t headerSize)
 {
     if (size < 1 + headerSize)
         return false;
@@ -68,7 +68,7 @@ bool FuzzDisk::Load(const std::uint8_t* data, std::size_t size, std::size_t head
     return true;
 }
 
-bool FuzzDisk::Probe()
+bool CFuzzDisk::Probe()
 {
     const bool probed = m_disk.Probe("PHYSICALDRIVE0");
     if (m_changeMedium)

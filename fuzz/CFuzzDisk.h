@@ -17,7 +17,7 @@
 // partition entry of that sector says, when that lies within a few megabytes,
 // so that a master boot record with its volume at sector 2048 needs no
 // megabyte of zeros in the input, and a mutated entry moves the volume.
-class FuzzDisk {
+class CFuzzDisk {
 public:
     static constexpr std::uint32_t kSectorSizes[] = {512, 4096, 1024, 2048, 256, 520, 512, 24};
 

@@ -144,6 +144,10 @@ def page_text_seeds(out, images):
         odd = hand_made(im, 520) + im.data[512:im.root + 1040]
         for region in (1, 3):
             write(folder, drive_byte(520) + bytes([region | 3 << 3, 0]) + odd)
+    # a short name whose first character begins with byte 0xE5, kept as 0x05
+    root = floppy.disk(floppy.root + 512)
+    at = root.index(b"README  TXT")
+    write(folder, drive_byte(512) + bytes([3 | 3 << 3, 0]) + patched(root, at, b"\x05"))
     # the FAT column outside the FATs, without drive info, and columns
     # without producers
     for im in (floppy, fat16):

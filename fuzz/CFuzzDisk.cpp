@@ -18,24 +18,32 @@ enum Condition : std::uint8_t {
     kMediumChanged = 7,  // another sector size after the probe
 };
 
-std::vector<std::uint8_t> LayOutDisk(const std::uint8_t* data, std::size_t size, std::uint32_t bytesPerSector)
+void LayOutDisk(const std::uint8_t* data, std::size_t size, std::uint32_t bytesPerSector, std::vector<std::uint8_t>& disk)
 {
-    std::vector<std::uint8_t> disk;
+    disk.clear();
     if (size > bytesPerSector && size >= kFirstPartitionLba + 4) {
         const std::uint64_t start = std::uint64_t{ReadLe32(data + kFirstPartitionLba)} * bytesPerSector;
         if (start > bytesPerSector && start <= kFarthestVolume) {
-            disk.reserve(start + size - bytesPerSector);
             disk.assign(data, data + bytesPerSector);
             disk.resize(start);
             disk.insert(disk.end(), data + bytesPerSector, data + size);
-            return disk;
+            return;
         }
     }
     disk.assign(data, data + size);
-    return disk;
 }
 
 }  // namespace
+
+CTestDeviceLayer& CFuzzDisk::Devices()
+{
+    struct Installed {
+        Installed() { devices.AddBytes(0, {}); }
+        CTestDeviceLayer devices;
+    };
+    static Installed installed;
+    return installed.devices;
+}
 
 bool CFuzzDisk::Load(const std::uint8_t* data, std::size_t size, std::size_t headerSize)
 {
@@ -45,7 +53,12 @@ bool CFuzzDisk::Load(const std::uint8_t* data, std::size_t size, std::size_t hea
     m_header = data + 1;
     const std::uint32_t bytesPerSector = kSectorSizes[driveByte & 7];
     const std::size_t diskOffset = 1 + headerSize;
-    auto& drive = m_devices.AddBytes(0, LayOutDisk(data + diskOffset, size - diskOffset, bytesPerSector));
+    CTestDeviceLayer& devices = Devices();
+    devices.ClearLog();
+    // A fresh drive of the defaults, with the last run's bytes for room.
+    std::vector<std::uint8_t> bytes = std::move(devices.GetDrive(0).bytes);
+    LayOutDisk(data + diskOffset, size - diskOffset, bytesPerSector, bytes);
+    auto& drive = devices.AddBytes(0, std::move(bytes));
     drive.bytesPerSector = bytesPerSector;
     static constexpr int kMediaTypes[] = {kMediaRemovable, kMediaFixed, kMediaF3_1Pt44_512, kMediaUnknown};
     drive.mediaType = kMediaTypes[(driveByte >> 3) & 3];
@@ -72,6 +85,6 @@ bool CFuzzDisk::Probe()
 {
     const bool probed = m_disk.Probe("PHYSICALDRIVE0");
     if (m_changeMedium)
-        m_devices.GetDrive(0).bytesPerSector *= 2;
+        Devices().GetDrive(0).bytesPerSector *= 2;
     return probed;
 }

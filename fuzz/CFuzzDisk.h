@@ -32,7 +32,11 @@ public:
     bool MediumChanged() const { return m_changeMedium; }
 
 private:
-    CTestDeviceLayer m_devices;
+    // One device layer for the whole process: its drive keeps the capacity
+    // of the largest disk so far, so that a volume far from sector 0 costs
+    // a fill of zeros, not fresh pages, on every run.
+    static CTestDeviceLayer& Devices();
+
     CFatDisk m_disk;
     const std::uint8_t* m_header = nullptr;
     bool m_changeMedium = false;

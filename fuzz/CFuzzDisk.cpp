@@ -18,7 +18,8 @@ enum Condition : std::uint8_t {
     kMediumChanged = 7,  // another sector size after the probe
 };
 
-void LayOutDisk(const std::uint8_t* data, std::size_t size, std::uint32_t bytesPerSector, std::vector<std::uint8_t>& disk)
+void LayOutDisk(const std::uint8_t* data, std::size_t size, std::uint32_t bytesPerSector,
+                std::vector<std::uint8_t>& disk)
 {
     disk.clear();
     if (size > bytesPerSector && size >= kFirstPartitionLba + 4) {

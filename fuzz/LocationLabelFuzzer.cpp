@@ -96,7 +96,8 @@ void CheckRegion(const Label& label, std::int64_t address, const VolumeStart& st
 // Two sectors in a row: the second FAT range begins where the first ended;
 // the second data sector is the next one of the cluster or the first of the
 // next cluster, when clusters and the data area keep to whole sectors.
-void CheckNeighbours(const Label& a, const Label& b, std::int64_t address, std::uint32_t bytesPerSector, const FatLayout& layout)
+void CheckNeighbours(const Label& a, const Label& b, std::int64_t address, std::uint32_t bytesPerSector,
+                     const FatLayout& layout)
 {
     constexpr std::int64_t kFar = std::int64_t{1} << 60;
     if ((a.kind == Label::Fat1 || a.kind == Label::Fat2) && a.kind == b.kind && a.second < kFar)

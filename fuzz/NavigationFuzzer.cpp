@@ -58,7 +58,8 @@ std::int64_t Walk(std::int64_t current, bool backwards, int count, const DriveIn
     return current;
 }
 
-void CheckClusters(std::int32_t cluster, CFatDisk& disk, const DriveInfo& info, const VolumeStart& start, const FatLayout& layout)
+void CheckClusters(std::int32_t cluster, CFatDisk& disk, const DriveInfo& info, const VolumeStart& start,
+                   const FatLayout& layout)
 {
     std::int64_t address = 0;
     if (!ClusterStartAddress(cluster, layout, address)) {
@@ -67,8 +68,10 @@ void CheckClusters(std::int32_t cluster, CFatDisk& disk, const DriveInfo& info, 
     }
     std::int64_t following = 0;
     if (cluster < INT32_MAX)
-        Require(ClusterStartAddress(cluster + 1, layout, following) && WrappingAdd(following, -layout.clusterSize) == address);
-    const bool wholeSectors = layout.dataStart % info.bytesPerSector == 0 && layout.clusterSize % info.bytesPerSector == 0;
+        Require(ClusterStartAddress(cluster + 1, layout, following) &&
+                WrappingAdd(following, -layout.clusterSize) == address);
+    const bool wholeSectors =
+        layout.dataStart % info.bytesPerSector == 0 && layout.clusterSize % info.bytesPerSector == 0;
     const bool inData = address >= layout.dataStart && address >= layout.rootStart && address > start.offset &&
                         layout.dataSize >= 0 && layout.dataStart <= INT64_MAX - layout.dataSize &&
                         address < layout.dataStart + layout.dataSize;

@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     disk.GetLayout(layout);
 
     const auto b = static_cast<std::int64_t>(info.bytesPerSector);
-    const std::int64_t address = AlignToSector(WrappingAdd(RegionStart(region, start, info, layout), step * b), info.bytesPerSector);
+    const std::int64_t regionStart = RegionStart(region, start, info, layout);
+    const std::int64_t address = AlignToSector(WrappingAdd(regionStart, step * b), info.bytesPerSector);
     const std::unique_ptr<std::uint8_t[]> sector(new std::uint8_t[info.bytesPerSector]);
     if (!disk.ReadSectorAt(address, sector.get()))
         return 0;

@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What the probe kept passed the boot record test, and the drive
         // still holds it.
         const std::uint32_t b = info.bytesPerSector;
-        Require(b >= 512 && sector[0] == 0xEB && ReadLe16(sector.get() + 14) != 0 && ReadLe16(sector.get() + b - 2) == 0xAA55);
+        Require(b >= 512 && sector[0] == 0xEB && ReadLe16(sector.get() + 14) != 0 &&
+                ReadLe16(sector.get() + b - 2) == 0xAA55);
     }
     if (hasLayout) {
         CheckLayout(layout, start, info, bootRead ? sector.get() : nullptr);

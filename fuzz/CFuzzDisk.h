@@ -11,15 +11,16 @@
 //
 //     [drive byte] [the target's own header] [the disk from byte 0 ...]
 //
-// The drive byte picks the sector size from a short table (bits 0-2), the
-// media type (bits 3-4) and a condition of the drive (bits 5-7). The disk's
-// first sector stays at byte 0; the rest of it begins where the first
-// partition entry of that sector says, when that lies within a few megabytes,
-// so that a master boot record with its volume at sector 2048 needs no
-// megabyte of zeros in the input, and a mutated entry moves the volume.
+// The drive byte picks the sector size from a short table of common and odd
+// sizes, one of them smaller than a row (bits 0-2), the media type (bits 3-4)
+// and a condition of the drive (bits 5-7). The disk's first sector stays at
+// byte 0; the rest of it begins where the first partition entry of that
+// sector says, when that lies within a few megabytes, so that a master boot
+// record with its volume at sector 2048 needs no megabyte of zeros in the
+// input, and a mutated entry moves the volume.
 class CFuzzDisk {
 public:
-    static constexpr std::uint32_t kSectorSizes[] = {512, 4096, 1024, 2048, 256, 520, 512, 24};
+    static constexpr std::uint32_t kSectorSizes[] = {512, 4096, 1024, 2048, 256, 520, 8, 24};
 
     // False when the input is too short to hold the drive byte and header.
     bool Load(const std::uint8_t* data, std::size_t size, std::size_t headerSize);

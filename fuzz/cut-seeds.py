@@ -12,7 +12,7 @@ import os
 import struct
 import sys
 
-SECTOR_SIZES = [512, 4096, 1024, 2048, 256, 520, 512, 24]
+SECTOR_SIZES = [512, 4096, 1024, 2048, 256, 520, 8, 24]
 FARTHEST_VOLUME = 8 << 20
 # Conditions of the drive byte, bits 5-7.
 HUGE_SIZE, FAILS_AFTER_SECTOR0, FAILS_GEOMETRY, MEDIUM_CHANGED = 4, 5, 6, 7
@@ -135,7 +135,7 @@ def page_text_seeds(out, images):
     floppy = images[0]
     for interpretation in (0, 1, 2):
         write(folder, drive_byte(512) + bytes([interpretation << 3 | 3, 0]) + floppy.disk(floppy.root + 512))
-        for size in (520, 24, 1024):
+        for size in (520, 24, 8, 1024):
             write(folder, drive_byte(size) + bytes([interpretation << 3 | 5, 0]) + floppy.disk(floppy.root + 2048))
     # an odd sector size that still finds the boot record, its FAT rows and
     # directory rows in partial rows

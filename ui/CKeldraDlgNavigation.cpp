@@ -4,28 +4,7 @@
 
 #include "CKeldraDlg.h"
 #include "ResourceIds.h"
-
-namespace {
-
-// Address arithmetic wraps as the machine's does, so that a typed address
-// at the very ends of the 64-bit range steps without undefined behaviour.
-std::int64_t WrappingAdd(std::int64_t a, std::int64_t b)
-{
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-}
-
-std::int64_t WrappingMultiply(std::int64_t a, std::int64_t b)
-{
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
-}
-
-std::int64_t AlignDown(std::int64_t address, std::uint32_t bytesPerSector)
-{
-    const auto size = static_cast<std::int64_t>(bytesPerSector);
-    return address / size * size;
-}
-
-}  // namespace
+#include "render/Navigation.h"
 
 void CKeldraDlg::OnBnClickedOk()
 {
@@ -129,8 +108,9 @@ void CKeldraDlg::GoToCluster()
     FatLayout layout;
     if (!m_disk.GetDriveInfo(info) || !m_disk.GetLayout(layout))
         return;
-    const std::int64_t index = m_clusterNumber - 2;
-    ShowPage(WrappingAdd(WrappingMultiply(index, layout.clusterSize), layout.dataStart));
+    std::int64_t address = 0;
+    if (ClusterStartAddress(m_clusterNumber, layout, address))
+        ShowPage(address);
 }
 
 void CKeldraDlg::OnPageUp()
@@ -145,22 +125,10 @@ void CKeldraDlg::OnPageDown()
 
 void CKeldraDlg::StepPage(bool backwards)
 {
-    const std::int64_t current = m_currentAddress;
     DriveInfo info;
-    if (!m_disk.GetDriveInfo(info) || info.bytesPerSector == 0)
-        return;
-    const auto step = static_cast<std::int64_t>(info.bytesPerSector);
-    if (current == -1) {
-        ShowPage(0);
-        return;
-    }
-    if (backwards) {
-        if (current != 0)
-            ShowPage(WrappingAdd(current, -step));
-        return;
-    }
-    if (current < info.diskSize - step)
-        ShowPage(current + step);
+    std::int64_t next = 0;
+    if (m_disk.GetDriveInfo(info) && StepPageAddress(m_currentAddress, backwards, info, next))
+        ShowPage(next);
 }
 
 std::int64_t CKeldraDlg::ReadAddressField()
@@ -170,24 +138,12 @@ std::int64_t CKeldraDlg::ReadAddressField()
         return -1;
     CString text;
     m_addressCombo.GetWindowText(text);
-    const std::int64_t aligned = AlignDown(ParseHex(text), info.bytesPerSector);
+    const std::int64_t aligned = AlignToSector(ParseHex(text), info.bytesPerSector);
     m_addressCombo.SetWindowText(CString::Format("%I64x", aligned));
     return aligned;
 }
 
 std::int64_t CKeldraDlg::ParseHex(const CString& text)
 {
-    std::uint64_t value = 0;
-    for (const char c : text.View()) {
-        value <<= 4;
-        if (c >= '0' && c <= '9')
-            value += static_cast<std::uint64_t>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            value += static_cast<std::uint64_t>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            value += static_cast<std::uint64_t>(c - 'A' + 10);
-        else
-            return 0;
-    }
-    return static_cast<std::int64_t>(value);
+    return ParseHexAddress(text.View());
 }

@@ -72,9 +72,13 @@ void CheckClusters(std::int32_t cluster, CFatDisk& disk, const DriveInfo& info, 
                 WrappingAdd(following, -layout.clusterSize) == address);
     const bool wholeSectors =
         layout.dataStart % info.bytesPerSector == 0 && layout.clusterSize % info.bytesPerSector == 0;
+    // An exFAT boot sector places its FATs and its heap independently; where
+    // a FAT lies over the heap, its label wins.
+    const bool inExFatFat =
+        layout.fatType == kFatTypeExFat && address >= layout.fat1Start && address < layout.fatEnd;
     const bool inData = address >= layout.dataStart && address >= layout.rootStart && address > start.offset &&
                         layout.dataSize >= 0 && layout.dataStart <= INT64_MAX - layout.dataSize &&
-                        address < layout.dataStart + layout.dataSize;
+                        address < layout.dataStart + layout.dataSize && !inExFatFat;
     if (wholeSectors && inData && layout.clusterSize > 0 && address - layout.dataStart >= 0) {
         const CString label = FormatLocation(AlignToSector(address, info.bytesPerSector), disk);
         Require(label == CString::Format("Clst:%I64d Sect:0", static_cast<std::int64_t>(cluster)));

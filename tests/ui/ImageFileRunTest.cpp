@@ -18,8 +18,8 @@
 #include "ProgramRun.h"
 #include "platform/ImageFileDevices.h"
 #include "platform/LinuxDeviceLayer.h"
-#include "platform/dialog/testing/CMessageBoxRecorder.h"
 #include "platform/dialog/CWnd.h"
+#include "platform/dialog/testing/CMessageBoxRecorder.h"
 #include "platform/dialog/testing/DropDriver.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/ResourceIds.h"
@@ -276,6 +276,10 @@ TEST_P(LoopTwin, AFileShowsWhatItsLoopDeviceShows)
             number = static_cast<int>(i);
     if (number < 0 || number > 9)
         GTEST_SKIP() << "the loop device is not among drives 0 to 9 here";
+    // A layer of this run's own: the process's layer keeps the drive table
+    // of its first look, from before this loop device was attached.
+    CLinuxDeviceLayer layer;
+    CScopedDeviceLayer installed(layer);
     RunProgram(
         [&](CWnd& dialog) {
             ASSERT_EQ(SelectedEntry(dialog), "twin.img");

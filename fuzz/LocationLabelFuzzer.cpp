@@ -57,6 +57,31 @@ Label Parse(const CString& text)
     return label;
 }
 
+// An exFAT volume places its FATs and its cluster heap where its boot sector
+// says, with a gap between them that has no label; where that order holds,
+// the label names the region that holds the address.
+void CheckExFatRegion(const Label& label, std::int64_t address, const VolumeStart& start, const FatLayout& layout)
+{
+    const bool ordered = start.offset < layout.fat1Start && layout.fat1Start <= layout.fatEnd &&
+                         layout.fatEnd <= layout.dataStart && layout.dataSize >= 0 &&
+                         layout.dataStart <= INT64_MAX - layout.dataSize;
+    if (!ordered)
+        return;
+    if (address < layout.fat1Start)
+        Require(label.kind == Label::Empty);
+    else if (address < layout.fatEnd && address < layout.fat2Start)
+        Require(label.kind == Label::Fat1 && label.first <= label.second + 1);
+    else if (address < layout.fatEnd)
+        Require(label.kind == Label::Fat2 && label.first <= label.second + 1);
+    else if (address < layout.dataStart)
+        Require(label.kind == Label::Empty);
+    else if (address < layout.dataStart + layout.dataSize)
+        Require(label.kind == Label::Cluster && label.first >= 2 && label.second >= 0 &&
+                label.second < layout.clusterSize);
+    else
+        Require(label.kind == Label::FreeSpace);
+}
+
 // The regions a sane volume keeps apart; with them the label must name the
 // region that holds the address.
 void CheckRegion(const Label& label, std::int64_t address, const VolumeStart& start, const FatLayout& layout)
@@ -71,6 +96,10 @@ void CheckRegion(const Label& label, std::int64_t address, const VolumeStart& st
     }
     if (!layout.valid) {
         Require(label.kind == Label::Empty);
+        return;
+    }
+    if (layout.fatType == kFatTypeExFat) {
+        CheckExFatRegion(label, address, start, layout);
         return;
     }
     const bool ordered = start.offset < layout.fat1Start && layout.fat1Start <= layout.fat2Start &&

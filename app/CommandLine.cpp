@@ -69,7 +69,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
 std::string UsageText()
 {
     return "Usage: morvane [--sector-size N] [FILE...]\n"
-           "Show a disk one sector at a time as hexadecimal text, aware of the FAT file system.\n"
+           "Show a disk one sector at a time as hexadecimal text, aware of the FAT and\n"
+           "exFAT file systems.\n"
            "\n"
            "Each FILE, a disk image or a block device such as /dev/sdb, becomes one more\n"
            "drive after PHYSICALDRIVE0 to PHYSICALDRIVE9; the last one is shown first.\n"

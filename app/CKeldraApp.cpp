@@ -1,15 +1,19 @@
 #include "CKeldraApp.h"
 
+#include "WindowDeviceWait.h"
+#include "platform/devices/DeviceWorker.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/ResourceModule.h"
 #include "ui/CKeldraDlg.h"
 #include "ui/ResourceIds.h"
 
 CKeldraApp::CKeldraApp() = default;
+CKeldraApp::~CKeldraApp() = default;
 
 BOOL CKeldraApp::InitInstance()
 {
     CWinApp::InitInstance();
+    const CScopedWindowDeviceWait deviceWait;
     m_accelTable = LoadAccelerators(AfxGetResourceHandle(), IDR_ACCELERATOR);
     CKeldraDlg dialog;
     dialog.SetImageFiles(m_imageFiles);
@@ -18,6 +22,16 @@ BOOL CKeldraApp::InitInstance()
     m_pMainWnd = nullptr;
     // The program ends with its window.
     return FALSE;
+}
+
+void CKeldraApp::BeginTopLevelInit()
+{
+    m_startup = std::make_unique<CDeviceCallBudget>(m_startupBudget);
+}
+
+void CKeldraApp::EndTopLevelInit()
+{
+    m_startup.reset();
 }
 
 const CMessageMap* CKeldraApp::GetMessageMap() const

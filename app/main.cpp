@@ -1,7 +1,8 @@
 #include "CKeldraApp.h"
 #include "CommandLine.h"
 #include "MorvaneResources.h"
-#include "platform/ImageFileDevices.h"
+#include "ProgramDevices.h"
+#include "platform/devices/ImageFileDevices.h"
 #include "platform/dialog/ResourceModule.h"
 
 // The one application object.
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (const int status = AnswerWithoutWindow(commandLine); status >= 0)
         return status;
-    ImageFileDevices().SetSectorSize(commandLine.sectorSize);
+    InstallProgramDevices().imageFiles.SetSectorSize(commandLine.sectorSize);
     theApp.SetImageFiles(commandLine.files);
 
     // The executable's resources, as the system would find them in it.

@@ -7,7 +7,7 @@
 
 #include "CTestDeviceLayer.h"
 #include "disk/CFatDisk.h"
-#include "platform/DeviceWorker.h"
+#include "platform/devices/DeviceWorker.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "ImageTools.h"
 #include "app/CKeldraApp.h"
 #include "app/MorvaneResources.h"
+#include "app/ProgramDevices.h"
 #include "disk/CFatDisk.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/qt/WindowRecord.h"
@@ -202,6 +203,7 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<CTestDeviceLayer> devices;
     if (overFile) {
+        InstallProgramDevices();
         s_drive = "IMAGEFILE0";
     } else {
         devices = std::make_unique<CTestDeviceLayer>();

@@ -8,7 +8,7 @@
 #include "FatLayout.h"
 #include "MediaClass.h"
 #include "VolumeStart.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 // The volume object: binds to a drive by a probe, keeps the drive facts and a
 // copy of the FAT or exFAT boot record, and answers the rest of the system

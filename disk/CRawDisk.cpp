@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/DeviceWorker.h"
+#include "platform/devices/DeviceWorker.h"
 
 namespace {
 

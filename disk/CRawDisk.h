@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "MediaClass.h"
-#include "platform/CString.h"
-#include "platform/DeviceLayer.h"
+#include "platform/text/CString.h"
+#include "platform/devices/DeviceLayer.h"
 
 // The only part of the system that talks to a storage device. The caller
 // holds the handle that Open gives from Open to Close; the object owns only

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "MediaClass.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 // The facts the last probe learnt about a drive.
 struct DriveInfo {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 #include "render/Navigation.h"
 
 namespace {

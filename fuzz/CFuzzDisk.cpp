@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "disk/LittleEndian.h"
-#include "platform/DeviceWorker.h"
+#include "platform/devices/DeviceWorker.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "CFuzzDisk.h"
 #include "disk/ExFatBootSector.h"
 #include "disk/LittleEndian.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 namespace {
 

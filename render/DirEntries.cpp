@@ -5,7 +5,7 @@
 #include "DirFields.h"
 #include "TextCursor.h"
 #include "disk/LittleEndian.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "RowView.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 // The directory interpretation: every 32-byte entry of a page shows as a head
 // (its first row) and a tail (its second row). These functions read only the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RowView.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 // The directory interpretation on an exFAT volume. As for FAT, every 32-byte
 // entry of a page shows as a head (its first row) and a tail (its second

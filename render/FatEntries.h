@@ -4,7 +4,7 @@
 
 #include "RowView.h"
 #include "disk/FatLayout.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 // The FAT interpretation of a row: the FAT entries that begin in it, decoded
 // by the volume's FAT type. Values 2 up to the type's last cluster number are

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "disk/CFatDisk.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 // The label under the dump that names the region of the displayed sector:
 // "HIDE", "BPB", "FAT1 0-255", "ROOT DIRECTORY", "Clst:2 Sect:0",

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "RowView.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 // The page of text that shows one sector: a row for every 16 bytes, each its
 // address, its bytes in four groups of hexadecimal and an interpretation

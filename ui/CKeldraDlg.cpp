@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "ResourceIds.h"
-#include "platform/DeviceLayer.h"
+#include "platform/devices/DeviceLayer.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CFont.h"
 #include "platform/dialog/CMenu.h"

@@ -6,7 +6,7 @@
 
 #include "disk/CFatDisk.h"
 #include "disk/FatLayout.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 #include "platform/dialog/CButton.h"
 #include "platform/dialog/CComboBox.h"
 #include "platform/dialog/CDialog.h"

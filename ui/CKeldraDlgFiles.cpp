@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "CKeldraDlg.h"
-#include "platform/ImageFileDevices.h"
+#include "platform/devices/DriveCatalogue.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/dialog/ResourceModule.h"
 
@@ -37,7 +37,10 @@ CString CKeldraDlg::AddImageFiles(const std::vector<std::string>& paths)
     if (paths.empty())
         return {};
     CString last;
-    const auto registered = ImageFileDevices().Register(paths);
+    CDriveCatalogue* catalogue = GetDriveCatalogue();
+    if (catalogue == nullptr)
+        return {};
+    const auto registered = catalogue->AddFiles(paths);
     for (std::size_t i = 0; i < registered.size(); ++i) {
         const auto& file = registered[i];
         if (file.driveName.IsEmpty()) {

@@ -3,7 +3,7 @@
 #include "CAboutDlg.h"
 #include "CKeldraDlg.h"
 #include "ResourceIds.h"
-#include "platform/ShellOpen.h"
+#include "platform/desktop/ShellOpen.h"
 #include "platform/dialog/CPaintDC.h"
 #include "platform/dialog/ResourceModule.h"
 #include "platform/dialog/SystemMetrics.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WinTypes.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 class CWnd;
 

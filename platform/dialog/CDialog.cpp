@@ -1,19 +1,10 @@
 #include "CDialog.h"
 
-#include <chrono>
-#include <optional>
-
 #include "CDataExchange.h"
 #include "CFont.h"
 #include "CWinApp.h"
 #include "ResourceModule.h"
 #include "WindowSystem.h"
-#include "platform/DeviceWorker.h"
-
-namespace {
-// A main window shows within this, whatever its drives do.
-constexpr std::chrono::milliseconds kStartupBudget{5000};
-}  // namespace
 
 struct CDialog::Runtime {
     CFont dialogFont;
@@ -64,13 +55,12 @@ bool CDialog::CreateWindowFromTemplate(CWnd* parent)
     if (window == nullptr)
         return false;
     Attach(window);
-    // Device calls of a main window's start-up that have not answered within
-    // its budget are given up, so that the window shows whatever its drives do.
-    std::optional<CDeviceCallBudget> startup;
-    if (owner == nullptr)
-        startup.emplace(kStartupBudget);
+    CWinApp* app = owner == nullptr ? AfxGetApp() : nullptr;
+    if (app != nullptr)
+        app->BeginTopLevelInit();
     const LRESULT focusFirst = SendMessage(WM_INITDIALOG);
-    startup.reset();
+    if (app != nullptr)
+        app->EndTopLevelInit();
     if (focusFirst != 0) {
         if (HWND first = system->GetNextDlgTabItem(window))
             system->SendMessage(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);

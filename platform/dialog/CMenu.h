@@ -4,7 +4,7 @@
 
 #include "WinTypes.h"
 #include "WindowSystem.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 inline constexpr UINT MF_BYCOMMAND = 0x0;
 inline constexpr UINT MF_BYPOSITION = 0x400;

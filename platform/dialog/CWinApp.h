@@ -22,6 +22,11 @@ public:
 
     HICON LoadIcon(UINT id) const;
 
+    // Run around the initialisation (WM_INITDIALOG) of a dialog that has no
+    // owner, so that the application can bound what its start-up may take.
+    virtual void BeginTopLevelInit() {}
+    virtual void EndTopLevelInit() {}
+
     // The framework's standard help (ID_HELP): the framework's own help file.
     // Linux builds carry none, so it shows nothing.
     void OnHelp();

@@ -5,7 +5,7 @@
 #include "CCmdTarget.h"
 #include "CMessageMap.h"
 #include "WinTypes.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 class CFont;
 class CMenu;

@@ -4,43 +4,10 @@
 #include <utility>
 
 #include "WindowSystem.h"
-#include "platform/CodePage.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 const CResourceModule* s_resources = nullptr;
-
-// UTF-8 as UTF-16; a malformed sequence becomes U+FFFD, which the code page
-// then writes as its default character.
-std::u16string Utf16FromUtf8(std::string_view utf8)
-{
-    std::u16string wide;
-    wide.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length != 0 && i + static_cast<std::size_t>(length) <= utf8.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            wide.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        i += static_cast<std::size_t>(length);
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-        } else {
-            wide.push_back(static_cast<char16_t>(code));
-        }
-    }
-    return wide;
-}
 
 template <class T>
 const T* FindById(std::span<const T> items, UINT id)
@@ -65,13 +32,7 @@ CString ResourceText(const char* utf8)
 {
     if (utf8 == nullptr || *utf8 == '\0')
         return {};
-    const std::u16string wide = Utf16FromUtf8(utf8);
-    // A UTF-16 unit never needs more than two bytes of the code page.
-    std::string bytes(wide.size() * 2, '\0');
-    const int written = WideCharToMultiByte(wide.data(), static_cast<int>(wide.size()), bytes.data(),
-                                            static_cast<int>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(written > 0 ? written : 0));
-    return CString(std::move(bytes));
+    return CString(Utf8ToMultiByte(utf8));
 }
 
 BOOL AfxLoadString(UINT id, CString& text)

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "WinTypes.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 // The resources a program carries: dialog templates, strings, accelerator
 // tables, icons and its version record. The program writes them as data in

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "WinTypes.h"
-#include "platform/CString.h"
-#include "platform/PendingDeviceCall.h"
+#include "platform/text/CString.h"
+#include "WaitCondition.h"
 
 class CFont;
 class CWnd;
@@ -121,14 +121,13 @@ public:
     virtual int RunModalLoop(HWND window) = 0;
     virtual void EndModalLoop(HWND window, int result) = 0;
 
-    // Waits for `call`, a device call running on the device worker, as a
-    // modal loop of its own: every window keeps painting and answering the
-    // desktop, the busy cursor shows after a moment, and user input is held
-    // back and handled in order once the call has returned, so that no
-    // command runs inside another. Closing a window meanwhile hides every
-    // window at once and gives the call up. True once the call is done;
-    // false when given up, at `giveUpAt` or on closing.
-    virtual bool WaitForDeviceCall(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt) = 0;
+    // Waits until `condition` holds, as a modal loop of its own: every window
+    // keeps painting and answering the desktop, the busy cursor shows after
+    // a moment, and user input is held back and handled in order once the
+    // wait is over, so that no command runs inside another. Closing a window
+    // meanwhile hides every window at once and abandons the condition. True
+    // once the condition holds; false at `deadline` or when abandoned.
+    virtual bool WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline) = 0;
 
     // A modal message box owned by `owner` (may be null); IDOK or IDCANCEL.
     virtual int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) = 0;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "disk/CFatDisk.h"
-#include "platform/DeviceWorker.h"
+#include "platform/devices/DeviceWorker.h"
 #include "tests/disk/Sectors.h"
 #include "tests/support/CTestDeviceLayer.h"
 

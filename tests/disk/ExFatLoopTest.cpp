@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "disk/CFatDisk.h"
-#include "platform/LinuxDeviceLayer.h"
+#include "platform/devices/LinuxDeviceLayer.h"
 #include "tests/disk/ExpectLayout.h"
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ExFatImages.h"
@@ -36,6 +36,8 @@ protected:
             GTEST_SKIP() << "exfatprogs or sfdisk is not installed";
     }
 
+    CLinuxDeviceLayer m_layer;
+    CScopedDeviceLayer m_installed{m_layer};
     TempDir m_dir;
     std::string m_image = m_dir.File("card.img");
     std::string m_volume = m_dir.File("volume.img");

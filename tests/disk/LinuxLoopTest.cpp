@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "disk/CFatDisk.h"
-#include "platform/LinuxDeviceLayer.h"
+#include "platform/devices/LinuxDeviceLayer.h"
 #include "tests/support/FatImages.h"
 #include "tests/support/ImageTools.h"
 
@@ -27,7 +27,7 @@ protected:
         m_loop = std::make_unique<imagetools::LoopDevice>(m_image);
         if (!m_loop->Attached())
             GTEST_SKIP() << m_loop->Reason();
-        const auto drives = CLinuxDeviceLayer().ListDrives();
+        const auto drives = m_layer.ListDrives();
         for (std::size_t i = 0; i < drives.size(); ++i)
             if (drives[i].name == m_loop->Name())
                 m_drive = CString::Format("PHYSICALDRIVE%d", static_cast<int>(i));
@@ -35,6 +35,8 @@ protected:
             GTEST_SKIP() << "the loop device is not among drives 0 to 9 on this machine";
     }
 
+    CLinuxDeviceLayer m_layer;
+    CScopedDeviceLayer m_installed{m_layer};
     TempDir m_dir;
     std::string m_image = m_dir.File("card.img");
     std::vector<std::uint8_t> m_before;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 TEST(CStringFormat, SixtyFourBitConversions)
 {

@@ -1,5 +1,6 @@
-// One suite for the device layer interface, run against the test layer and
-// against the Linux layer on a real loop device; plus the Linux layer's drive
+// One suite for the device layer interface, run against the test layer, the
+// Linux layer on a real loop device, the image files, and the catalogue over
+// a block-device layer and image files, reaching each of the two; plus the Linux layer's drive
 // numbering, on a made-up /sys/block tree.
 #include <gtest/gtest.h>
 
@@ -11,9 +12,10 @@
 #include <memory>
 #include <new>
 
-#include "platform/DeviceLayer.h"
-#include "platform/ImageFileDevices.h"
-#include "platform/LinuxDeviceLayer.h"
+#include "platform/devices/DeviceCatalogue.h"
+#include "platform/devices/DeviceLayer.h"
+#include "platform/devices/ImageFileDevices.h"
+#include "platform/devices/LinuxDeviceLayer.h"
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ImageTools.h"
 
@@ -96,6 +98,38 @@ Subject MakeImageFileLayer(TempDir& dir)
     auto* devices = new CImageFileDevices;
     const auto registered = devices->Register({image});
     return {devices, CString("\\\\.\\") + registered[0].driveName, {}, [devices] { delete devices; }};
+}
+// The catalogue as the program has it: a block-device layer (here the test
+// layer) and the image files behind it. The drive reached is a file or one
+// of the block devices; the other holds other bytes, so that a call routed
+// to the wrong layer reads wrong bytes or fails.
+Subject MakeCatalogue(TempDir& dir, bool throughFile)
+{
+    const std::string image = dir.File("pattern.img");
+    const std::string other = dir.File("other.img");
+    imagetools::WriteFile(image, PatternImage());
+    imagetools::WriteFile(other, std::vector<std::uint8_t>(kSector * kSectors, 0xA5));
+    auto* blockDevices = new CTestDeviceLayer;
+    blockDevices->AddImage(5, throughFile ? other : image);
+    auto* files = new CImageFileDevices;
+    const auto registered = files->Register({throughFile ? image : other});
+    auto* catalogue = new CDeviceCatalogue(*blockDevices, *files);
+    const CString path = throughFile ? CString("\\\\.\\") + registered[0].driveName : CString("\\\\.\\PHYSICALDRIVE5");
+    return {catalogue, path, {}, [=] {
+                delete catalogue;
+                delete files;
+                delete blockDevices;
+            }};
+}
+
+Subject MakeCatalogueFile(TempDir& dir)
+{
+    return MakeCatalogue(dir, true);
+}
+
+Subject MakeCatalogueDrive(TempDir& dir)
+{
+    return MakeCatalogue(dir, false);
 }
 
 class DeviceLayerSuite : public testing::TestWithParam<Implementation> {
@@ -192,7 +226,9 @@ TEST_P(DeviceLayerSuite, RefusesPathsThatNameNoDrive)
 
 INSTANTIATE_TEST_SUITE_P(Implementations, DeviceLayerSuite,
                          testing::Values(Implementation{"TestLayer", MakeTestLayer}, Implementation{"LinuxLoopDevice", MakeLinuxLayer},
-                                         Implementation{"ImageFile", MakeImageFileLayer}),
+                                         Implementation{"ImageFile", MakeImageFileLayer},
+                                         Implementation{"CatalogueFile", MakeCatalogueFile},
+                                         Implementation{"CatalogueDrive", MakeCatalogueDrive}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DriveNumberOfPath, AcceptsOnlyTheTenDriveNames)

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <new>
 
-#include "platform/ImageFileDevices.h"
+#include "platform/devices/ImageFileDevices.h"
 #include "tests/support/ImageTools.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/DeviceWorker.h"
+#include "platform/devices/DeviceWorker.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DeviceLayer.h"
+#include "platform/devices/DeviceLayer.h"
 
 // A device layer for tests: drives PHYSICALDRIVE0 to 9 are image files or
 // bytes in memory, each with switches for what the system would report, and

@@ -22,7 +22,7 @@
 #include "ProgramRun.h"
 #include "app/CKeldraApp.h"
 #include "app/MorvaneResources.h"
-#include "platform/ShellOpen.h"
+#include "platform/desktop/ShellOpen.h"
 #include "platform/dialog/testing/CMessageBoxRecorder.h"
 #include "platform/dialog/CWinApp.h"
 #include "platform/dialog/CWnd.h"

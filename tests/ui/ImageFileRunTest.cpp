@@ -16,8 +16,10 @@
 #include "FatImages.h"
 #include "ImageTools.h"
 #include "ProgramRun.h"
-#include "platform/ImageFileDevices.h"
-#include "platform/LinuxDeviceLayer.h"
+#include "app/ProgramDevices.h"
+#include "platform/devices/DeviceCatalogue.h"
+#include "platform/devices/ImageFileDevices.h"
+#include "platform/devices/LinuxDeviceLayer.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/testing/CMessageBoxRecorder.h"
 #include "platform/dialog/testing/DropDriver.h"
@@ -72,10 +74,10 @@ protected:
     {
         if (Images().floppy12.empty())
             GTEST_SKIP() << "mkfs.fat, sfdisk or mtools missing";
-        ImageFileDevices().Forget();
-        ImageFileDevices().SetSectorSize(0);
+        InstallProgramDevices().imageFiles.Forget();
+        InstallProgramDevices().imageFiles.SetSectorSize(0);
     }
-    void TearDown() override { ImageFileDevices().SetSectorSize(0); }
+    void TearDown() override { InstallProgramDevices().imageFiles.SetSectorSize(0); }
 
     // A copy of a test image of this test's own, so that renaming and
     // removing files cannot touch another test's.
@@ -157,7 +159,7 @@ TEST_P(BigSectors, PagesStepByTheFilesSectorSize)
     } else {
         imagetools::WriteFile(path, std::vector<std::uint8_t>(64 * 1024, 0x5A));
     }
-    ImageFileDevices().SetSectorSize(c.given);
+    InstallProgramDevices().imageFiles.SetSectorSize(c.given);
     RunProgram(
         [&](CWnd& dialog) {
             EXPECT_EQ(Shown(dialog, IDC_DISK_SIZE), c.fat ? "33,554,432" : "65,536");
@@ -276,10 +278,14 @@ TEST_P(LoopTwin, AFileShowsWhatItsLoopDeviceShows)
             number = static_cast<int>(i);
     if (number < 0 || number > 9)
         GTEST_SKIP() << "the loop device is not among drives 0 to 9 here";
-    // A layer of this run's own: the process's layer keeps the drive table
-    // of its first look, from before this loop device was attached.
+    // A catalogue of this run's own: the process's block-device layer keeps
+    // the drive table of its first look, from before this loop device was
+    // attached.
     CLinuxDeviceLayer layer;
-    CScopedDeviceLayer installed(layer);
+    CImageFileDevices files;
+    CDeviceCatalogue catalogue(layer, files);
+    CScopedDeviceLayer installed(catalogue);
+    CScopedDriveCatalogue installedCatalogue(catalogue);
     RunProgram(
         [&](CWnd& dialog) {
             ASSERT_EQ(SelectedEntry(dialog), "twin.img");

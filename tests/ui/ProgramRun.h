@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 #include "platform/dialog/WinTypes.h"
 
 class CWnd;

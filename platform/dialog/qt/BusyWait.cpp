@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <utility>
 
-#include "platform/DeviceCallWait.h"
 
 namespace {
 
@@ -80,31 +80,33 @@ bool AnyWindowShown()
 
 }  // namespace
 
-bool BusyWait::Wait(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt)
+bool BusyWait::Wait(CWaitCondition& condition, WaitClock::time_point deadline)
 {
-    const auto quietEnd = DeviceClock::now() + kQuietWait;
-    if (call.WaitUntil(std::min(giveUpAt, quietEnd)))
+    const auto quietEnd = WaitClock::now() + kQuietWait;
+    if (condition.BlockUntil(std::min(deadline, quietEnd)))
         return true;
-    if (DeviceClock::now() >= giveUpAt)
+    if (WaitClock::now() >= deadline)
         return false;
     // Before the first window shows there is nothing to keep painted, and
     // nothing of the program may run early.
     if (QThread::currentThread() != thread() || !AnyWindowShown())
-        return call.WaitUntil(giveUpAt);
-    return Pump(call, giveUpAt);
+        return condition.BlockUntil(deadline);
+    return Pump(condition, deadline);
 }
 
-bool BusyWait::Pump(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt)
+bool BusyWait::Pump(CWaitCondition& condition, WaitClock::time_point deadline)
 {
     ++m_depth;
+    CWaitCondition* outer = m_waiting;
+    m_waiting = &condition;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
-    call.SetWake([dispatcher] { dispatcher->wakeUp(); });
+    condition.SetWake([dispatcher] { dispatcher->wakeUp(); });
 
     // Timers only to wake the loop below.
     QTimer giveUp;
     giveUp.setSingleShot(true);
-    if (giveUpAt != DeviceClock::time_point::max()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUpAt - DeviceClock::now());
+    if (deadline != WaitClock::time_point::max()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - WaitClock::now());
         giveUp.start(std::max<std::chrono::milliseconds::rep>(0, left.count()));
     }
     bool busyCursor = false;
@@ -116,16 +118,17 @@ bool BusyWait::Pump(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt)
     });
     cursor.start(kBusyCursorDelay - kQuietWait);
 
-    while (!call.IsDone() && !AreDeviceCallsGivenUp() && DeviceClock::now() < giveUpAt)
+    while (!condition.IsMet() && !condition.IsAbandoned() && WaitClock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    call.SetWake({});
+    condition.SetWake({});
+    m_waiting = outer;
     if (busyCursor)
         QApplication::restoreOverrideCursor();
     --m_depth;
     if (m_depth == 0)
         ScheduleReplay();
-    return call.IsDone();
+    return condition.IsMet();
 }
 
 bool BusyWait::eventFilter(QObject* receiver, QEvent* event)
@@ -145,7 +148,7 @@ bool BusyWait::eventFilter(QObject* receiver, QEvent* event)
         if (window == nullptr)
             return false;
         if (m_depth > 0)
-            CloseWhileWaiting(window);
+            CloseWhileWaiting(window, *m_waiting);
         else
             m_held.push_back({window, std::make_unique<QCloseEvent>()});
         return true;
@@ -157,7 +160,7 @@ bool BusyWait::eventFilter(QObject* receiver, QEvent* event)
     return true;
 }
 
-void BusyWait::CloseWhileWaiting(QWidget* window)
+void BusyWait::CloseWhileWaiting(QWidget* window, CWaitCondition& condition)
 {
     m_closing = true;
     const auto tops = QApplication::topLevelWidgets();
@@ -167,7 +170,7 @@ void BusyWait::CloseWhileWaiting(QWidget* window)
     // What was typed before no longer matters: the user asked to close.
     m_held.clear();
     m_held.push_back({window, std::make_unique<QCloseEvent>()});
-    GiveUpDeviceCalls();
+    m_afterClose = condition.Abandon();
 }
 
 void BusyWait::ScheduleReplay()
@@ -187,7 +190,8 @@ void BusyWait::Replay()
         const bool close = next.event->type() == QEvent::Close;
         if (close && m_closing) {
             m_closing = false;
-            ResumeDeviceCalls();
+            if (const auto afterClose = std::exchange(m_afterClose, {}))
+                afterClose();
         }
         if (next.receiver.isNull())
             continue;

@@ -5,26 +5,29 @@
 #include <deque>
 #include <memory>
 
-#include "platform/PendingDeviceCall.h"
+#include <functional>
+
+#include "platform/dialog/WaitCondition.h"
 
 class QWidget;
 
-// The wait for a device call, like the window system's modal loops: while a
-// call runs on the device worker, every window keeps painting and answering
-// the desktop (exposure, the window manager's pings, the accessibility bus);
-// after a moment the busy cursor shows. User input that arrives meanwhile
-// (keys, mouse, wheel, shortcuts, drops) is held back and handled in order
-// once the call has returned, as if it had been quick, so no command ever
-// runs inside another. Closing the window (close box, Esc, the window
-// manager) hides every window at once and gives up the call; the close is
-// then handled like any held input, and the program ends.
+// The wait for a condition, like the window system's modal loops: while
+// work runs elsewhere (a device call on the device worker, for one), every
+// window keeps painting and answering the desktop (exposure, the window
+// manager's pings, the accessibility bus); after a moment the busy cursor
+// shows. User input that arrives meanwhile (keys, mouse, wheel, shortcuts,
+// drops) is held back and handled in order once the wait is over, as if the
+// work had been quick, so no command ever runs inside another. Closing the
+// window (close box, Esc, the window manager) hides every window at once and
+// abandons the condition; the close is then handled like any held input, and
+// the program ends.
 class BusyWait final : public QObject {
 public:
     BusyWait();
 
-    // True once `call` is done; false when given up at `giveUpAt` or because
-    // the program is closing.
-    bool Wait(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt);
+    // True once `condition` holds; false at `deadline` or when abandoned
+    // because the program is closing.
+    bool Wait(CWaitCondition& condition, WaitClock::time_point deadline);
     // Keeps this the first to see the application's events.
     void StayFirst();
 
@@ -37,13 +40,16 @@ private:
         std::unique_ptr<QEvent> event;
     };
 
-    bool Pump(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt);
-    void CloseWhileWaiting(QWidget* window);
+    bool Pump(CWaitCondition& condition, WaitClock::time_point deadline);
+    void CloseWhileWaiting(QWidget* window, CWaitCondition& condition);
     void ScheduleReplay();
     void Replay();
 
     int m_depth = 0;
     bool m_replaying = false;
     bool m_closing = false;
+    // Runs once the close that abandoned a wait has been handled.
+    std::function<void()> m_afterClose;
+    CWaitCondition* m_waiting = nullptr;
     std::deque<Held> m_held;
 };

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "QtText.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 void InstallFontSubstitutions()
 {

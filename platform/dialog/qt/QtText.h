@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 
 // The one crossing between the system's code page 932 texts and the
 // toolkit's Unicode, both ways, through the code page module. Line breaks

@@ -65,11 +65,11 @@ void QtWindowSystem::Install(const WindowSystemCallbacks& callbacks)
         m_busyWait = std::make_unique<BusyWait>();
 }
 
-bool QtWindowSystem::WaitForDeviceCall(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt)
+bool QtWindowSystem::WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline)
 {
     if (!m_busyWait)
-        return call.WaitUntil(giveUpAt);
-    return m_busyWait->Wait(call, giveUpAt);
+        return condition.BlockUntil(deadline);
+    return m_busyWait->Wait(condition, deadline);
 }
 
 HWND QtWindowSystem::CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, HWND owner,

@@ -58,7 +58,7 @@ public:
     void SetSystemMenu(HWND window, std::span<const MenuItem> items) override;
     void StartSystemMove(HWND window) override;
     void DragAcceptFiles(HWND window, bool accept) override;
-    bool WaitForDeviceCall(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt) override;
+    bool WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline) override;
 
     int RunModalLoop(HWND window) override;
     void EndModalLoop(HWND window, int result) override;

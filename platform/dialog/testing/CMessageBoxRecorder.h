@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ForwardingWindowSystem.h"
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 #include "platform/dialog/WinTypes.h"
 
 // While one lives, message boxes are not shown: each is recorded and

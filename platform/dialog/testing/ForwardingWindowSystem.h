@@ -57,9 +57,9 @@ public:
     void SetSystemMenu(HWND window, std::span<const MenuItem> items) override { m_next->SetSystemMenu(window, items); }
     void StartSystemMove(HWND window) override { m_next->StartSystemMove(window); }
     void DragAcceptFiles(HWND window, bool accept) override { m_next->DragAcceptFiles(window, accept); }
-    bool WaitForDeviceCall(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt) override
+    bool WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline) override
     {
-        return m_next->WaitForDeviceCall(call, giveUpAt);
+        return m_next->WaitUntil(condition, deadline);
     }
     int RunModalLoop(HWND window) override { return m_next->RunModalLoop(window); }
     void EndModalLoop(HWND window, int result) override { m_next->EndModalLoop(window, result); }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CString.h"
+#include "platform/text/CString.h"
 #include "platform/dialog/WinTypes.h"
 
 class CWnd;

@@ -230,3 +230,43 @@ std::u16string MultiByteToUnicode(std::string_view multiByte)
     text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
+
+std::u16string Utf8ToUnicode(std::string_view utf8)
+{
+    std::u16string wide;
+    wide.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = length != 0 && i + static_cast<std::size_t>(length) <= utf8.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto trail = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            valid = (trail & 0xC0) == 0x80;
+            code = (code << 6) | (trail & 0x3F);
+        }
+        if (!valid || code > 0x10FFFF) {
+            wide.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        i += static_cast<std::size_t>(length);
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            wide.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            wide.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            wide.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return wide;
+}
+
+std::string Utf8ToMultiByte(std::string_view utf8)
+{
+    const std::u16string wide = Utf8ToUnicode(utf8);
+    std::string bytes(wide.size() * 2, '\0');
+    const int written = WideCharToMultiByte(wide.data(), static_cast<int>(wide.size()), bytes.data(), static_cast<int>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(written));
+    return bytes;
+}

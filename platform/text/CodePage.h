@@ -22,3 +22,11 @@ int WideCharToMultiByte(const char16_t* wide, int wideCount, char* multiByte, in
 // goes on with the next byte, so nothing is dropped and rows keep their
 // columns in a fixed-pitch font.
 std::u16string MultiByteToUnicode(std::string_view multiByte);
+
+// UTF-8, the text of file names and of the program's own sources, as UTF-16.
+// A byte that does not begin a valid sequence, and a sequence beyond
+// U+10FFFF, become one U+FFFD each, and conversion goes on with the next byte.
+std::u16string Utf8ToUnicode(std::string_view utf8);
+// UTF-8 as code page 932, through Utf8ToUnicode and WideCharToMultiByte: what
+// the code page lacks becomes its default character '?'.
+std::string Utf8ToMultiByte(std::string_view utf8);

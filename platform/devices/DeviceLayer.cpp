@@ -1,14 +1,30 @@
 #include "DeviceLayer.h"
 
-#include "LinuxDeviceLayer.h"
-
 namespace {
+
+// What answers before the application installs its drives: no drive at all.
+class NoDevices final : public CDeviceLayer {
+public:
+    DeviceHandle Open(const CString&) override { return INVALID_HANDLE_VALUE; }
+    bool Lock(DeviceHandle) override { return false; }
+    void Dismount(DeviceHandle) override {}
+    void Release(DeviceHandle) override {}
+    bool GetGeometry(DeviceHandle, DiskGeometry&) override { return false; }
+    bool GetDiskSizeEx(DeviceHandle, std::int64_t&) override { return false; }
+    unsigned GetVersionMajor() override { return 10; }
+    bool SetPosition(DeviceHandle, std::int64_t) override { return false; }
+    bool Read(DeviceHandle, void*, std::uint32_t, std::uint32_t& bytesRead) override
+    {
+        bytesRead = 0;
+        return false;
+    }
+    std::uint64_t GetMediumId(DeviceHandle) override { return 0; }
+};
 
 CDeviceLayer*& Installed()
 {
-    // Never destroyed: a read that never returns may still be inside it while
-    // the program ends.
-    static CDeviceLayer* installed = new CLinuxDeviceLayer;
+    static NoDevices none;
+    static CDeviceLayer* installed = &none;
     return installed;
 }
 
@@ -36,6 +52,11 @@ int DriveNumberOfPath(const CString& devicePath)
 CDeviceLayer& GetDeviceLayer()
 {
     return *Installed();
+}
+
+void InstallDeviceLayer(CDeviceLayer& layer)
+{
+    Installed() = &layer;
 }
 
 CScopedDeviceLayer::CScopedDeviceLayer(CDeviceLayer& layer) : m_previous(Installed())

@@ -18,6 +18,8 @@ public:
 // Installs the wait for every device call from now on; null restores the
 // plain blocking wait. The installer keeps it alive while it is installed.
 void InstallDeviceCallWait(CDeviceCallWait* wait);
+// Waits for `call` through the installed wait.
+bool WaitForDeviceCall(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt);
 
 // From now on, until ResumeDeviceCalls, every device call fails at once and a
 // call that is being waited for is given up: the program is closing.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DeviceLayer.h"
+#include "DriveCatalogue.h"
 
 // Image files, and block devices named by path, as drives of their own beside
 // PHYSICALDRIVE0 to 9. Each file is registered once and gets an opaque drive
@@ -28,11 +29,8 @@ public:
     // The sector sizes a file can be given or can be detected with.
     static bool IsSectorSize(std::uint32_t bytes);
 
-    struct Registered {
-        CString driveName;   // "IMAGEFILEn"; empty when the file was refused
-        CString entryText;   // the name for the drive list, in code page 932
-        std::string reason;  // why the file was refused, the system's text
-    };
+    // The drive name is "IMAGEFILEn".
+    using Registered = RegisteredFile;
 
     // The sector size of files registered from now on; 0 to detect it from a
     // FAT boot record at the start of each file.
@@ -87,9 +85,6 @@ private:
     std::vector<File> m_files;
     std::map<DeviceHandle, OpenFile> m_open;
 };
-
-// The process's one set of image files, which the Linux device layer serves.
-CImageFileDevices& ImageFileDevices();
 
 // The texts of the drive list for these paths: each path's last component,
 // with as many of its parent components as tell equal names apart.

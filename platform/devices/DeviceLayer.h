@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "CString.h"
+#include "platform/text/CString.h"
 
 // The operating system's raw disk access, as the volume model needs it: open
 // a whole drive by device path, lock it, query its geometry, position and read.
-// One layer is installed for the whole process; the Linux one is the default,
-// and tests install their own for the span of a test. Only CRawDisk calls it,
+// One layer is installed for the whole process: the application installs its
+// catalogue of drives at start-up, tests install their own for the span of a
+// test, and before either there are no drives. Only CRawDisk calls it,
 // from the device worker: a layer must take calls from more than one thread,
 // since a call that never returns keeps its thread while the next call runs
 // on another.
@@ -56,8 +57,12 @@ public:
 // letters in any case; -1 for every other path.
 int DriveNumberOfPath(const CString& devicePath);
 
-// The installed layer; the Linux layer unless a test installed another.
+// The installed layer.
 CDeviceLayer& GetDeviceLayer();
+// Installs `layer` for the rest of the program, or until a scoped layer
+// (below) takes its place for a while. The layer must outlive every call into
+// it: a read that never returns may still be inside it when the program ends.
+void InstallDeviceLayer(CDeviceLayer& layer);
 
 // Installs a layer for as long as this object lives, then restores the one
 // that was installed before.

@@ -71,11 +71,6 @@ private:
     bool m_retired = false;
 };
 
-class PlainWait final : public CDeviceCallWait {
-public:
-    bool Wait(CPendingDeviceCall& call, DeviceClock::time_point giveUpAt) override { return call.WaitUntil(giveUpAt); }
-};
-
 struct Dispatch {
     std::mutex mutex;
     std::shared_ptr<Worker> current;
@@ -84,9 +79,6 @@ struct Dispatch {
     std::optional<DeviceClock::time_point> budgetEnd;
     int runningGivenUp = 0;
     std::condition_variable givenUpReturned;
-    PlainWait plainWait;
-    std::atomic<CDeviceCallWait*> wait{&plainWait};
-    std::atomic<bool> closing{false};
     std::atomic<bool> inlineCalls{false};
 };
 
@@ -118,7 +110,7 @@ void GivenUpCallReturned()
 bool CDeviceWorker::Run(DeviceHandle handle, std::function<void()> call, std::function<void()> ifGivenUp)
 {
     Dispatch& state = State();
-    if (state.closing)
+    if (AreDeviceCallsGivenUp())
         return false;
     if (state.inlineCalls) {
         call();
@@ -138,7 +130,7 @@ bool CDeviceWorker::Run(DeviceHandle handle, std::function<void()> call, std::fu
             giveUpAt = std::max(*state.budgetEnd, DeviceClock::now() + kGraceAfterBudget);
     }
     worker->Post(pending);
-    if (state.wait.load()->Wait(*pending, giveUpAt) || !pending->GiveUp())
+    if (WaitForDeviceCall(*pending, giveUpAt) || !pending->GiveUp())
         return true;
     std::lock_guard lock(state.mutex);
     ++state.runningGivenUp;
@@ -207,25 +199,4 @@ CInlineDeviceCalls::CInlineDeviceCalls() : m_previous(State().inlineCalls.exchan
 CInlineDeviceCalls::~CInlineDeviceCalls()
 {
     State().inlineCalls = m_previous;
-}
-
-void InstallDeviceCallWait(CDeviceCallWait* wait)
-{
-    Dispatch& state = State();
-    state.wait = wait != nullptr ? wait : &state.plainWait;
-}
-
-void GiveUpDeviceCalls()
-{
-    State().closing = true;
-}
-
-void ResumeDeviceCalls()
-{
-    State().closing = false;
-}
-
-bool AreDeviceCallsGivenUp()
-{
-    return State().closing;
 }

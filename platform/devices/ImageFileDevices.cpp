@@ -14,7 +14,8 @@
 #include <fstream>
 #include <string_view>
 
-#include "CodePage.h"
+#include "SysBlock.h"
+#include "platform/text/CodePage.h"
 
 namespace {
 
@@ -91,14 +92,6 @@ std::uint32_t DetectSectorSize(int fd)
     return jump && signature && CImageFileDevices::IsSectorSize(stated) ? stated : kDefaultSectorSize;
 }
 
-std::string FirstLine(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
 // The media type of a block device, by the same rules as the drive list's:
 // floppies, then memory cards and removable media, then fixed disks. A
 // partition answers for its disk.
@@ -110,46 +103,7 @@ int MediaTypeOfBlockDevice(dev_t number)
         return kMediaFixed;
     if (fs::exists(dir / "partition", error))
         dir = dir.parent_path();
-    const std::string name = dir.filename().string();
-    if (name.starts_with("fd"))
-        return kMediaF3_1Pt44_512;
-    if (name.starts_with("mmcblk") || FirstLine(dir / "removable") == "1")
-        return kMediaRemovable;
-    return kMediaFixed;
-}
-
-// UTF-8 as code page 932, with '?' for what the code page lacks and for bytes
-// that are no UTF-8.
-CString ToCodePage932(std::string_view text)
-{
-    std::u16string wide;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length != 0 && i + static_cast<std::size_t>(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto trail = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (trail & 0xC0) == 0x80;
-            code = (code << 6) | (trail & 0x3F);
-        }
-        if (!valid || code > 0x10FFFF) {
-            wide.push_back(u'?');
-            ++i;
-            continue;
-        }
-        if (code >= 0x10000) {
-            wide.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-            wide.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-        } else {
-            wide.push_back(static_cast<char16_t>(code));
-        }
-        i += static_cast<std::size_t>(length);
-    }
-    std::string bytes(wide.size() * 2, '\0');
-    const int written = WideCharToMultiByte(wide.data(), static_cast<int>(wide.size()), bytes.data(), static_cast<int>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(written));
-    return CString(bytes.c_str());
+    return MediaTypeOfDisk(dir);
 }
 
 std::string Suffix(const std::vector<std::string>& components, std::size_t count)
@@ -273,10 +227,10 @@ std::vector<CImageFileDevices::Registered> CImageFileDevices::Register(const std
         allPaths.push_back(file.path);
     const std::vector<std::string> texts = EntryTextsOf(allPaths);
     for (std::size_t index = known; index < m_files.size(); ++index) {
-        CString text = ToCodePage932(texts[index]);
+        CString text = CString(Utf8ToMultiByte(texts[index]));
         for (std::size_t older = 0; older < known; ++older)
             if (m_files[older].entryText == text)
-                text = ToCodePage932(m_files[index].path);
+                text = CString(Utf8ToMultiByte(m_files[index].path));
         m_files[index].entryText = text;
     }
     for (Registered& result : results) {
@@ -463,13 +417,6 @@ bool CImageFileDevices::Read(DeviceHandle handle, void* buffer, std::uint32_t co
     return true;
 }
 
-CImageFileDevices& ImageFileDevices()
-{
-    // Never destroyed, as the Linux layer: a read given up at closing may
-    // still return into it after the program's end.
-    static auto* devices = new CImageFileDevices;
-    return *devices;
-}
 
 std::uint64_t CImageFileDevices::GetMediumId(DeviceHandle handle)
 {

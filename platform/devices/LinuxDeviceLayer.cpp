@@ -1,6 +1,6 @@
 #include "LinuxDeviceLayer.h"
 
-#include "ImageFileDevices.h"
+#include "SysBlock.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -19,24 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFirstLine(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
 bool StartsWith(const std::string& text, std::string_view prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// SD and MMC cards report themselves as not removable (the card reader is
-// the removable part), yet they are exactly the media this tool is for.
-bool IsMemoryCard(const std::string& name)
-{
-    return StartsWith(name, "mmcblk");
 }
 
 unsigned long long DeviceNumber(const fs::path& dir)
@@ -122,9 +107,6 @@ std::optional<std::string> CLinuxDeviceLayer::ResolveDevicePath(const CString& d
 
 DeviceHandle CLinuxDeviceLayer::Open(const CString& devicePath)
 {
-    // Image files given to the program are drives of their own.
-    if (ImageFileDevices().Names(devicePath))
-        return ImageFileDevices().Open(devicePath);
     const auto name = ResolveDevicePath(devicePath);
     if (!name)
         return INVALID_HANDLE_VALUE;
@@ -149,8 +131,6 @@ std::optional<CLinuxDeviceLayer::OpenDevice> CLinuxDeviceLayer::Find(DeviceHandl
 
 bool CLinuxDeviceLayer::Lock(DeviceHandle handle)
 {
-    if (ImageFileDevices().Owns(handle))
-        return ImageFileDevices().Lock(handle);
     // The advisory whole-device lock that udev and partitioning tools honour;
     // never waits for another holder.
     const auto device = Find(handle);
@@ -164,8 +144,6 @@ void CLinuxDeviceLayer::Dismount(DeviceHandle)
 
 void CLinuxDeviceLayer::Release(DeviceHandle handle)
 {
-    if (ImageFileDevices().Owns(handle))
-        return ImageFileDevices().Release(handle);
     int fd;
     {
         std::lock_guard lock(m_mutex);
@@ -180,17 +158,11 @@ void CLinuxDeviceLayer::Release(DeviceHandle handle)
 
 int CLinuxDeviceLayer::MediaTypeOf(const std::string& name) const
 {
-    if (StartsWith(name, "fd"))
-        return kMediaF3_1Pt44_512;
-    if (IsMemoryCard(name) || ReadFirstLine(fs::path(m_sysBlockDir) / name / "removable") == "1")
-        return kMediaRemovable;
-    return kMediaFixed;
+    return MediaTypeOfDisk(fs::path(m_sysBlockDir) / name);
 }
 
 bool CLinuxDeviceLayer::GetGeometry(DeviceHandle handle, DiskGeometry& geometry)
 {
-    if (ImageFileDevices().Owns(handle))
-        return ImageFileDevices().GetGeometry(handle, geometry);
     const auto device = Find(handle);
     if (!device)
         return false;
@@ -212,8 +184,6 @@ bool CLinuxDeviceLayer::GetGeometry(DeviceHandle handle, DiskGeometry& geometry)
 
 bool CLinuxDeviceLayer::GetDiskSizeEx(DeviceHandle handle, std::int64_t& diskSize)
 {
-    if (ImageFileDevices().Owns(handle))
-        return ImageFileDevices().GetDiskSizeEx(handle, diskSize);
     const auto device = Find(handle);
     std::uint64_t size = 0;
     if (!device || ::ioctl(device->fd, BLKGETSIZE64, &size) != 0)
@@ -231,16 +201,12 @@ unsigned CLinuxDeviceLayer::GetVersionMajor()
 
 bool CLinuxDeviceLayer::SetPosition(DeviceHandle handle, std::int64_t offset)
 {
-    if (ImageFileDevices().Owns(handle))
-        return ImageFileDevices().SetPosition(handle, offset);
     const auto device = Find(handle);
     return device && ::lseek(device->fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
 bool CLinuxDeviceLayer::Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead)
 {
-    if (ImageFileDevices().Owns(handle))
-        return ImageFileDevices().Read(handle, buffer, count, bytesRead);
     bytesRead = 0;
     const auto device = Find(handle);
     if (!device)
@@ -262,8 +228,6 @@ std::uint64_t CLinuxDeviceLayer::GetMediumId(DeviceHandle handle)
 #ifndef BLKGETDISKSEQ
     constexpr unsigned long BLKGETDISKSEQ = _IOR(0x12, 128, __u64);
 #endif
-    if (ImageFileDevices().Owns(handle))
-        return ImageFileDevices().GetMediumId(handle);
     const auto device = Find(handle);
     if (!device)
         return 0;

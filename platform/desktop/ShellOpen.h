@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CString.h"
+#include "platform/text/CString.h"
 
 // Opens a file with the desktop user's default viewer for its type, as the
 // shell's "open" does: the result is above 32 when the viewer was started,

@@ -129,6 +129,19 @@ public:
     // once the condition holds; false at `deadline` or when abandoned.
     virtual bool WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline) = 0;
 
+    // Long work shown in `window` (a window with a progress bar and a Cancel
+    // button), run by the caller in steps between BeginBusy and EndBusy.
+    // Meanwhile input to every other window is held back and handled in
+    // order at EndBusy, as during a wait; PumpBusy, called between two
+    // steps, paints and handles what is pending for `window` itself. Esc,
+    // the Cancel button or the close box of `window` during a wait inside a
+    // step abandon that wait and reach the window at the next PumpBusy.
+    // Closing another window hides every window, as during a wait; PumpBusy
+    // then returns false, and the caller ends the work.
+    virtual void BeginBusy(HWND window) = 0;
+    virtual bool PumpBusy() = 0;
+    virtual void EndBusy() = 0;
+
     // A modal message box owned by `owner` (may be null); IDOK or IDCANCEL.
     virtual int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) = 0;
 

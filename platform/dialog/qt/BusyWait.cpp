@@ -133,22 +133,42 @@ bool BusyWait::Pump(CWaitCondition& condition, WaitClock::time_point deadline)
 
 bool BusyWait::eventFilter(QObject* receiver, QEvent* event)
 {
-    const bool holding = m_depth > 0 || (!m_held.empty() && !m_replaying);
-    if (!holding)
+    const bool busy = !m_busyWindow.isNull();
+    if (m_depth == 0 && m_replaying)
+        return false;  // a held event, delivered now
+    if (m_depth == 0 && !busy && m_held.empty())
         return false;
     const QEvent::Type type = event->type();
     const bool escape = type == QEvent::KeyPress && static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
-    if (type == QEvent::Close || (escape && m_depth > 0)) {
+    QWidget* window = (type == QEvent::Close || escape || IsUserInput(type)) ? TopLevelOf(receiver) : nullptr;
+    const bool inBusyWindow = busy && window != nullptr && window == m_busyWindow;
+    // Between two steps of long work its own window takes its input at once.
+    if (m_depth == 0 && inBusyWindow)
+        return false;
+    if (inBusyWindow && IsStop(receiver, event, escape)) {
+        // Stopping the work gives up the call it waits for, without closing
+        // anything; the window hears of it at the next step.
+        if (!m_stopping && m_waiting != nullptr)
+            m_afterStop = m_waiting->Abandon();
+        m_stopping = true;
+        if (type == QEvent::Close) {
+            event->ignore();
+            m_held.push_back({window, std::make_unique<QCloseEvent>()});
+        } else {
+            m_held.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+        }
+        return true;
+    }
+    if (type == QEvent::Close || (escape && (m_depth > 0 || busy))) {
         // The close must not go on to the toolkit, which would count the
         // window as closed; the dialog closes itself when it is replayed.
         event->ignore();
         if (m_closing)
             return true;
-        QWidget* window = TopLevelOf(receiver);
         if (window == nullptr)
             return false;
-        if (m_depth > 0)
-            CloseWhileWaiting(window, *m_waiting);
+        if (m_depth > 0 || busy)
+            CloseWhileWaiting(window, m_waiting);
         else
             m_held.push_back({window, std::make_unique<QCloseEvent>()});
         return true;
@@ -160,7 +180,46 @@ bool BusyWait::eventFilter(QObject* receiver, QEvent* event)
     return true;
 }
 
-void BusyWait::CloseWhileWaiting(QWidget* window, CWaitCondition& condition)
+bool BusyWait::IsStop(QObject* receiver, QEvent* event, bool escape) const
+{
+    if (escape || event->type() == QEvent::Close)
+        return true;
+    if (event->type() != QEvent::MouseButtonPress || !receiver->isWidgetType())
+        return false;
+    return m_isCancelControl && m_isCancelControl(static_cast<QWidget*>(receiver));
+}
+
+void BusyWait::BeginBusy(QWidget* window)
+{
+    m_busyWindow = window;
+}
+
+bool BusyWait::PumpBusy()
+{
+    if (m_depth == 0) {
+        Replay();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    if (m_stopping && m_depth == 0) {
+        m_stopping = false;
+        if (const auto afterStop = std::exchange(m_afterStop, {}))
+            afterStop();
+    }
+    return !m_closing;
+}
+
+void BusyWait::EndBusy()
+{
+    m_busyWindow = nullptr;
+    if (m_stopping) {
+        m_stopping = false;
+        if (const auto afterStop = std::exchange(m_afterStop, {}))
+            afterStop();
+    }
+    ScheduleReplay();
+}
+
+void BusyWait::CloseWhileWaiting(QWidget* window, CWaitCondition* condition)
 {
     m_closing = true;
     const auto tops = QApplication::topLevelWidgets();
@@ -170,7 +229,8 @@ void BusyWait::CloseWhileWaiting(QWidget* window, CWaitCondition& condition)
     // What was typed before no longer matters: the user asked to close.
     m_held.clear();
     m_held.push_back({window, std::make_unique<QCloseEvent>()});
-    m_afterClose = condition.Abandon();
+    if (condition != nullptr)
+        m_afterClose = condition->Abandon();
 }
 
 void BusyWait::ScheduleReplay()
@@ -184,9 +244,19 @@ void BusyWait::Replay()
     if (m_depth > 0 || m_replaying)
         return;
     m_replaying = true;
+    // While long work runs, only its own window's input is handled; the rest
+    // waits for the work to end.
+    std::deque<Held> later;
     while (!m_held.empty()) {
         Held next = std::move(m_held.front());
         m_held.pop_front();
+        if (!m_busyWindow.isNull() && !next.receiver.isNull() && !m_closing) {
+            QWidget* window = TopLevelOf(next.receiver);
+            if (window != m_busyWindow) {
+                later.push_back(std::move(next));
+                continue;
+            }
+        }
         const bool close = next.event->type() == QEvent::Close;
         if (close && m_closing) {
             m_closing = false;
@@ -203,6 +273,7 @@ void BusyWait::Replay()
         // Delivered as the toolkit delivered the original, spontaneous or not.
         QCoreApplication::instance()->notify(target, next.event.get());
     }
+    m_held = std::move(later);
     m_replaying = false;
 }
 

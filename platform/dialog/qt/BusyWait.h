@@ -31,6 +31,17 @@ public:
     // Keeps this the first to see the application's events.
     void StayFirst();
 
+    // Long work shown in `window`, run in steps by the caller: see
+    // IWindowSystem::BeginBusy. `isCancelControl` tells the window's Cancel
+    // button.
+    void BeginBusy(QWidget* window);
+    bool PumpBusy();
+    void EndBusy();
+    void SetCancelControlTest(std::function<bool(QWidget*)> isCancelControl)
+    {
+        m_isCancelControl = std::move(isCancelControl);
+    }
+
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
@@ -41,7 +52,9 @@ private:
     };
 
     bool Pump(CWaitCondition& condition, WaitClock::time_point deadline);
-    void CloseWhileWaiting(QWidget* window, CWaitCondition& condition);
+    void CloseWhileWaiting(QWidget* window, CWaitCondition* condition);
+    // Esc, the close box or a press on the Cancel button of the busy window.
+    bool IsStop(QObject* receiver, QEvent* event, bool escape) const;
     void ScheduleReplay();
     void Replay();
 
@@ -51,5 +64,12 @@ private:
     // Runs once the close that abandoned a wait has been handled.
     std::function<void()> m_afterClose;
     CWaitCondition* m_waiting = nullptr;
+    // Long work's own window, whose input is let through between its steps.
+    QPointer<QWidget> m_busyWindow;
+    std::function<bool(QWidget*)> m_isCancelControl;
+    // The work's window asked to stop during a wait, which was abandoned;
+    // `m_afterStop` runs once the window has heard of it.
+    bool m_stopping = false;
+    std::function<void()> m_afterStop;
     std::deque<Held> m_held;
 };

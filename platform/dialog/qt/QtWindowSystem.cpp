@@ -61,8 +61,13 @@ void QtWindowSystem::Install(const WindowSystemCallbacks& callbacks)
     m_records.SetCallbacks(callbacks);
     if (!m_dialogManager)
         m_dialogManager = std::make_unique<DialogManager>(m_records);
-    if (!m_busyWait)
+    if (!m_busyWait) {
         m_busyWait = std::make_unique<BusyWait>();
+        m_busyWait->SetCancelControlTest([this](QWidget* widget) {
+            const WindowRecord* record = m_records.Find(widget);
+            return record != nullptr && record->id == IDCANCEL && !record->isDialog;
+        });
+    }
 }
 
 bool QtWindowSystem::WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline)
@@ -70,6 +75,23 @@ bool QtWindowSystem::WaitUntil(CWaitCondition& condition, WaitClock::time_point 
     if (!m_busyWait)
         return condition.BlockUntil(deadline);
     return m_busyWait->Wait(condition, deadline);
+}
+
+void QtWindowSystem::BeginBusy(HWND window)
+{
+    if (m_busyWait)
+        m_busyWait->BeginBusy(ToWidget(window));
+}
+
+bool QtWindowSystem::PumpBusy()
+{
+    return !m_busyWait || m_busyWait->PumpBusy();
+}
+
+void QtWindowSystem::EndBusy()
+{
+    if (m_busyWait)
+        m_busyWait->EndBusy();
 }
 
 HWND QtWindowSystem::CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, HWND owner,

@@ -59,6 +59,9 @@ public:
     void StartSystemMove(HWND window) override;
     void DragAcceptFiles(HWND window, bool accept) override;
     bool WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline) override;
+    void BeginBusy(HWND window) override;
+    bool PumpBusy() override;
+    void EndBusy() override;
 
     int RunModalLoop(HWND window) override;
     void EndModalLoop(HWND window, int result) override;

@@ -61,6 +61,9 @@ public:
     {
         return m_next->WaitUntil(condition, deadline);
     }
+    void BeginBusy(HWND window) override { m_next->BeginBusy(window); }
+    bool PumpBusy() override { return m_next->PumpBusy(); }
+    void EndBusy() override { m_next->EndBusy(); }
     int RunModalLoop(HWND window) override { return m_next->RunModalLoop(window); }
     void EndModalLoop(HWND window, int result) override { m_next->EndModalLoop(window, result); }
     int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override

@@ -139,6 +139,13 @@ TEST_P(SearcherWalk, MeetsEveryHitOnceInEachDirection)
     for (auto& byte : drive)
         byte = alphabet[random() % sizeof alphabet];
     std::fill(drive.begin() + 3000, drive.begin() + 3300, 0xAA);
+    // Copies at both ends, across chunk boundaries and the volume's ends.
+    for (const std::size_t at : {std::size_t{0}, std::size_t{c.chunk} * 2 - 1, std::size_t{995}, std::size_t{5998}, drive.size() - pattern.Length()}) {
+        std::vector<std::uint8_t> copy(pattern.values);
+        for (std::size_t i = 0; i < copy.size(); ++i)
+            copy[i] |= static_cast<std::uint8_t>(random() & ~pattern.masks[i]);
+        Plant(drive, at, copy);
+    }
     CMemorySource source(drive, kSector);
     for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
         const bool forward = direction == SearchDirection::Forward;

@@ -40,6 +40,7 @@ std::int64_t SearchOnce(CMemorySource& source, const SearchPattern& pattern, Sea
 {
     CSearcher searcher(source, pattern, begin, end, direction, start, chunk);
     const SearchState state = RunToEnd(searcher);
+    EXPECT_FALSE(source.misread);
     EXPECT_TRUE(state == SearchState::Found || state == SearchState::NotFound);
     return state == SearchState::Found ? searcher.GetHit() : -1;
 }

@@ -79,8 +79,10 @@ public:
         // The searcher asks for whole sectors at sector addresses within the
         // drive, into memory of the size asked for: anything else is its fault.
         if (offset < 0 || offset % m_sectorSize != 0 || count % m_sectorSize != 0 || count == 0 ||
-            offset + count > static_cast<std::int64_t>(m_bytes.size()) - static_cast<std::int64_t>(m_bytes.size() % m_sectorSize))
+            offset + count > static_cast<std::int64_t>(m_bytes.size()) - static_cast<std::int64_t>(m_bytes.size() % m_sectorSize)) {
+            misread = true;
             return SpanRead::Failed;
+        }
         for (std::int64_t s = offset; s < offset + count; s += m_sectorSize)
             if (badSectors.count(s) != 0)
                 return SpanRead::Failed;
@@ -92,6 +94,7 @@ public:
     std::int64_t endAfterReads = -1;    // reads after this many give endWith
     SpanRead endWith = SpanRead::MediumChanged;
     std::vector<std::pair<std::int64_t, std::uint32_t>> reads;
+    bool misread = false;  // a read that was not of whole sectors within the drive
 
 private:
     std::vector<std::uint8_t> m_bytes;

@@ -178,9 +178,9 @@ void CSearcher::SearchChunk()
         SearchForward(runs);
     else
         SearchBackward(runs);
+    m_done += m_chunkCount;
     if (m_state == SearchState::Found)
         return;
-    m_done += m_chunkCount;
     if (m_direction == SearchDirection::Forward ? m_next >= m_limit : m_next <= m_limit)
         m_state = SearchState::NotFound;
 }

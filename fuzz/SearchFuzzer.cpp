@@ -6,8 +6,11 @@
 //
 // Input: 8 header bytes, the pattern text, 2 bytes of plant position, then
 // the drive.
-//   0  bits 0-1 encoding, bit 2 plant a copy, bits 4-5 sector size
-//   1  chunk size in sectors, 1 to 16
+//   0  bits 0-1 encoding, bit 2 plant a copy, bit 3 end early, bits 4-5
+//      sector size, bits 6-7 how it ends: medium changed, gone, read given
+//      up, or Stop called
+//   1  bits 0-3 chunk size in sectors less 1, bits 4-7 reads (or Steps)
+//      before the early end
 //   2  start (16 bits, little-endian), taken modulo the drive size + 2, less 1
 //   4  range begin / 61,  5  range end before the drive's end / 61
 //   6  unreadable sectors: bit i makes sector i * spacing unreadable
@@ -76,6 +79,44 @@ void CheckMatcher(const SearchPattern& pattern, const std::vector<std::uint8_t>&
     Check(matcher.FindBackward(drive.data(), size, from) == expected);
 }
 
+struct EarlyEnd {
+    bool on = false;
+    int how = 0;  // SpanRead's MediumChanged, MediumGone, GivenUp, or Stop
+    int after = 0;
+};
+
+constexpr SpanRead kEndReads[] = {SpanRead::MediumChanged, SpanRead::MediumGone, SpanRead::GivenUp};
+constexpr SearchState kEndStates[] = {SearchState::MediumChanged, SearchState::MediumGone, SearchState::Stopped, SearchState::Stopped};
+
+// A search cut short ends in its state without a hit, unless it ended on
+// its own before.
+void CheckEarlyEnd(const SearchPattern& pattern, naivesearch::CMemorySource& source, const std::vector<std::uint8_t>& drive,
+                   std::uint32_t sectorSize, std::uint32_t chunk, std::int64_t begin, std::int64_t end, std::int64_t start, const EarlyEnd& early)
+{
+    const std::int64_t expected = naivesearch::Find(pattern, drive, sectorSize, source.badSectors, begin, end, SearchDirection::Forward, start);
+    source.reads.clear();
+    if (early.how < 3) {
+        source.endAfterReads = early.after;
+        source.endWith = kEndReads[early.how];
+    }
+    CSearcher searcher(source, pattern, begin, end, SearchDirection::Forward, start, chunk);
+    SearchState state = searcher.GetState();
+    for (int steps = 0; state == SearchState::Running; ++steps) {
+        if (early.how == 3 && steps == early.after)
+            searcher.Stop();
+        else
+            searcher.Step();
+        state = searcher.GetState();
+        Check(searcher.GetAddressReached() >= 0 && searcher.GetAddressReached() <= static_cast<std::int64_t>(drive.size()));
+    }
+    source.endAfterReads = -1;
+    Check(!source.misread);
+    if (state == SearchState::Found || state == SearchState::NotFound)
+        Check(searcher.GetHit() == expected);
+    else
+        Check(state == kEndStates[early.how] && searcher.GetHit() == -1);
+}
+
 void CheckSearcher(const SearchPattern& pattern, naivesearch::CMemorySource& source, const std::vector<std::uint8_t>& drive,
                    std::uint32_t sectorSize, std::uint32_t chunk, std::int64_t begin, std::int64_t end, std::int64_t start)
 {
@@ -140,6 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t begin = data[4] * 61;
     const std::int64_t end = driveSize - data[5] * 61;
     const std::int64_t start = static_cast<std::int64_t>(startBits % (drive.size() + 2)) - 1;
-    CheckSearcher(pattern, source, drive, sectorSize, chunk, begin, end, start);
+    const EarlyEnd early{(data[0] & 8) != 0, data[0] >> 6, data[1] >> 4};
+    if (early.on)
+        CheckEarlyEnd(pattern, source, drive, sectorSize, chunk, begin, end, start, early);
+    else
+        CheckSearcher(pattern, source, drive, sectorSize, chunk, begin, end, start);
     return 0;
 }

@@ -13,11 +13,16 @@ HEX, CP932, ASCII, UTF16 = 0, 1, 2, 3
 SECTORS = {512: 0, 256: 1, 1024: 2, 4096: 3}
 
 
-def seed(text, encoding, drive, plant=None, sector=512, chunk=1, start=0, begin=0, end_back=0, bad=0, spacing=1):
+MEDIUM_CHANGED, MEDIUM_GONE, GIVEN_UP, STOP = 0, 1, 2, 3
+
+
+def seed(text, encoding, drive, plant=None, sector=512, chunk=1, start=0, begin=0, end_back=0, bad=0, spacing=1, early=None, after=0):
     text = text.encode("cp932") if isinstance(text, str) else text
     assert len(text) < 32
     flags = encoding | (4 if plant is not None else 0) | SECTORS[sector] << 4
-    header = bytes([flags, chunk - 1]) + struct.pack("<H", start) + bytes([begin, end_back, bad, (spacing - 1) | len(text) << 3])
+    if early is not None:
+        flags |= 8 | early << 6
+    header = bytes([flags, (chunk - 1) | after << 4]) + struct.pack("<H", start) + bytes([begin, end_back, bad, (spacing - 1) | len(text) << 3])
     return header + text + struct.pack("<H", plant or 0) + drive
 
 
@@ -62,6 +67,12 @@ def main(out):
         # Medium whose sectors fail where hits are; a range inside the drive.
         seed("MORVANE", CP932, text, plant=1500, chunk=2, bad=0b110, spacing=3, begin=5, end_back=9),
         seed("Fat", ASCII, text, chunk=1, bad=0b10101010, spacing=1, start=3000),
+        # Searches cut short: the medium changes or goes, a read hangs, Stop.
+        seed("C0 FF EE", HEX, noise, plant=5500, chunk=1, early=MEDIUM_CHANGED, after=2),
+        seed("C0 FF EE", HEX, noise, plant=5500, chunk=1, bad=0b100, early=MEDIUM_GONE, after=3),
+        seed("C0 FF EE", HEX, noise, plant=5500, chunk=2, early=GIVEN_UP, after=0),
+        seed("C0 FF EE", HEX, noise, plant=5500, chunk=1, early=STOP, after=4),
+        seed("C0 FF EE", HEX, noise, plant=10, chunk=1, early=STOP, after=15),
     ]
     os.makedirs(out, exist_ok=True)
     for data in seeds:

@@ -4,6 +4,7 @@
 
 #include "ExFatBootSector.h"
 #include "LittleEndian.h"
+#include "platform/devices/DeviceCallWait.h"
 
 namespace {
 
@@ -129,6 +130,25 @@ CString CFatDisk::GetMediaTypeText() const
     default:
         return "Floppy";
     }
+}
+
+SpanRead CFatDisk::ReadSpanAt(std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination)
+{
+    if (!m_valid)
+        return SpanRead::MediumGone;
+    std::uint64_t mediumId = 0;
+    const DeviceHandle handle = m_rawDisk.Open(m_driveName, &mediumId);
+    // While the program closes every call fails at once: that is no verdict
+    // on the drive.
+    if (handle == INVALID_HANDLE_VALUE)
+        return AreDeviceCallsGivenUp() ? SpanRead::GivenUp : SpanRead::MediumGone;
+    SpanRead result = SpanRead::Read;
+    if (mediumId != m_mediumId)
+        result = SpanRead::MediumChanged;
+    else if (!m_rawDisk.ReadSectors(handle, offset, count, destination))
+        result = m_rawDisk.WasGivenUp(handle) || AreDeviceCallsGivenUp() ? SpanRead::GivenUp : SpanRead::Failed;
+    m_rawDisk.Close(handle);
+    return result;
 }
 
 bool CFatDisk::ReadSectorAt(std::int64_t offset, std::uint8_t* destination)

@@ -7,6 +7,7 @@
 #include "DriveInfo.h"
 #include "FatLayout.h"
 #include "MediaClass.h"
+#include "SpanRead.h"
 #include "VolumeStart.h"
 #include "platform/text/CString.h"
 
@@ -25,6 +26,11 @@ public:
     // Reads the sector at `offset` (a multiple of the sector size) into
     // `destination`, which holds the sector size that GetDriveInfo reports.
     bool ReadSectorAt(std::int64_t offset, std::uint8_t* destination);
+    // Reads `count` bytes, whole sectors, from `offset` into `destination`,
+    // a block from CRawDisk::AllocateSpan, for callers that read far more
+    // than a page. Opens and closes the drive as ReadSectorAt does, and tells
+    // a failed read from a drive that is gone or holds another medium.
+    SpanRead ReadSpanAt(std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination);
     bool GetLayout(FatLayout& layout) const;
 
 private:

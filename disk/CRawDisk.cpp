@@ -15,12 +15,12 @@ bool IsNoDevice(DeviceHandle handle)
     return handle == INVALID_HANDLE_VALUE || handle == 0;
 }
 
-std::shared_ptr<std::uint8_t> AllocateSector(std::uint32_t size)
+}  // namespace
+
+std::shared_ptr<std::uint8_t> CRawDisk::AllocateSpan(std::size_t size)
 {
     return {new (kSectorAlignment) std::uint8_t[size], [](std::uint8_t* block) { ::operator delete[](block, kSectorAlignment); }};
 }
-
-}  // namespace
 
 DeviceHandle CRawDisk::Open(const CString& driveName, std::uint64_t* mediumId)
 {
@@ -149,7 +149,7 @@ bool CRawDisk::ReadSector(DeviceHandle handle, std::int64_t offset, const std::u
             return;
         // A fresh block for every read that gets this far, of the size just
         // queried: the medium may have changed since the last one.
-        result->block = AllocateSector(size);
+        result->block = AllocateSpan(size);
         result->size = size;
         std::uint32_t bytesRead = 0;
         result->read = layer.Read(handle, result->block.get(), size, bytesRead) && bytesRead == size;
@@ -162,4 +162,34 @@ bool CRawDisk::ReadSector(DeviceHandle handle, std::int64_t offset, const std::u
         return false;
     sector = m_buffer.get();
     return true;
+}
+
+bool CRawDisk::ReadSectors(DeviceHandle handle, std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination)
+{
+    if (!destination || offset < 0)
+        return false;
+    CDeviceLayer& layer = GetDeviceLayer();
+    auto read = std::make_shared<bool>(false);
+    const bool answered = CDeviceWorker::Run(handle, [&layer, handle, offset, count, destination, read] {
+        // The span must be whole sectors of the size the drive reports now:
+        // unbuffered reads refuse anything else, and a medium of another
+        // sector size must not be read as if it were the one probed.
+        DiskGeometry geometry;
+        if (!layer.GetGeometry(handle, geometry) || geometry.bytesPerSector == 0)
+            return;
+        const std::uint32_t size = geometry.bytesPerSector;
+        if (offset % size != 0 || count % size != 0 || !layer.SetPosition(handle, offset))
+            return;
+        // A read may return less than asked for without an error; the rest
+        // follows from where it stopped, and nothing at all means the end.
+        std::uint32_t done = 0;
+        while (done < count) {
+            std::uint32_t got = 0;
+            if (!layer.Read(handle, destination.get() + done, count - done, got) || got == 0 || got > count - done)
+                return;
+            done += got;
+        }
+        *read = true;
+    });
+    return answered && *read;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +27,15 @@ public:
     // On success points `sector` at exactly one sector, valid until the next
     // ReadSector on this object. On failure `sector` is not written.
     bool ReadSector(DeviceHandle handle, std::int64_t offset, const std::uint8_t*& sector);
+    // Reads `count` bytes, whole sectors, from `offset`, a multiple of the
+    // sector size, into `destination`, a block aligned to 4096 bytes as
+    // unbuffered reads need (AllocateSpan gives one). True when every byte
+    // was read. The call holds the destination, so that a read which the wait
+    // gave up on still writes into memory of its own. Leaves the buffer of
+    // ReadSector as it was.
+    bool ReadSectors(DeviceHandle handle, std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination);
+    // A block of `size` bytes aligned for ReadSectors.
+    static std::shared_ptr<std::uint8_t> AllocateSpan(std::size_t size);
     // The size of the block that the last ReadSector allocated, which is the
     // sector size that read queried; 0 before any read.
     std::uint32_t GetBufferSize() const { return m_bufferSize; }

@@ -1,0 +1,243 @@
+#include "CSearcher.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "disk/CRawDisk.h"
+
+namespace {
+
+// Unbuffered reads want their destination aligned like this; the carry in
+// front of a forward chunk takes whole pages so that the chunk stays aligned.
+constexpr std::size_t kAlignment = 4096;
+
+constexpr std::int64_t AlignDown(std::int64_t value, std::int64_t unit)
+{
+    return value - value % unit;
+}
+
+constexpr std::int64_t AlignUp(std::int64_t value, std::int64_t unit)
+{
+    return AlignDown(value + unit - 1, unit);
+}
+
+}  // namespace
+
+CSearcher::CSearcher(CSearchSource& source, const SearchPattern& pattern, std::int64_t begin, std::int64_t end, SearchDirection direction,
+                     std::int64_t start, std::uint32_t chunkSize)
+    : m_source(source), m_matcher(pattern), m_direction(direction), m_sectorSize(source.GetSectorSize()), m_length(pattern.Length())
+{
+    const auto length = static_cast<std::int64_t>(m_length);
+    if (!pattern.valid || m_length == 0 || m_sectorSize == 0) {
+        m_state = SearchState::NotFound;
+        return;
+    }
+    const std::int64_t sector = m_sectorSize;
+    begin = std::max<std::int64_t>(begin, 0);
+    end = AlignDown(std::min(end, source.GetSize()), sector);
+    if (end - begin < length) {
+        m_state = SearchState::NotFound;
+        return;
+    }
+    if (direction == SearchDirection::Forward) {
+        m_first = std::max(start, begin);
+        m_lastStart = end - length;
+        m_next = AlignDown(m_first, sector);
+        m_limit = end;
+        m_total = m_limit - m_next;
+    } else {
+        m_first = begin;
+        m_lastStart = std::min(start, end - length);
+        m_next = AlignUp(m_lastStart + length, sector);
+        m_limit = AlignDown(begin, sector);
+        m_total = m_next - m_limit;
+    }
+    if (m_first > m_lastStart) {
+        m_state = SearchState::NotFound;
+        m_total = 0;
+        return;
+    }
+    const std::int64_t chunk = AlignUp(std::max<std::int64_t>(chunkSize, 1), sector);
+    m_chunkSize = static_cast<std::uint32_t>(std::min<std::int64_t>(chunk, AlignDown(UINT32_MAX, sector)));
+    m_head = static_cast<std::size_t>(AlignUp(length - 1, kAlignment));
+    m_block = CRawDisk::AllocateSpan(m_head + m_chunkSize + m_length - 1);
+}
+
+std::shared_ptr<std::uint8_t> CSearcher::Region(std::size_t offset) const
+{
+    // Shares the block's ownership, so that a read given up keeps it alive.
+    return {m_block, m_block.get() + m_head + offset};
+}
+
+std::int64_t CSearcher::GetAddressReached() const
+{
+    if (m_retrying && m_direction == SearchDirection::Forward)
+        return m_chunkAddress + m_retryOffset;
+    return m_next;
+}
+
+std::int64_t CSearcher::GetBytesDone() const
+{
+    return m_done + (m_retrying ? m_retryOffset : 0);
+}
+
+void CSearcher::Stop()
+{
+    if (m_state == SearchState::Running)
+        m_state = SearchState::Stopped;
+    m_retrying = false;
+}
+
+SearchState CSearcher::Step()
+{
+    if (m_state != SearchState::Running)
+        return m_state;
+    if (m_retrying)
+        RetrySectors();
+    else
+        NextChunk();
+    return m_state;
+}
+
+void CSearcher::End(SpanRead read)
+{
+    m_retrying = false;
+    switch (read) {
+    case SpanRead::MediumChanged:
+        m_state = SearchState::MediumChanged;
+        break;
+    case SpanRead::MediumGone:
+        m_state = SearchState::MediumGone;
+        break;
+    default:
+        m_state = SearchState::Stopped;
+        break;
+    }
+}
+
+void CSearcher::NextChunk()
+{
+    const std::int64_t chunk = m_chunkSize;
+    if (m_direction == SearchDirection::Forward) {
+        m_chunkAddress = m_next;
+        m_chunkCount = static_cast<std::uint32_t>(std::min(AlignDown(m_next, chunk) + chunk, m_limit) - m_next);
+    } else {
+        m_chunkAddress = std::max(AlignDown(m_next - 1, chunk), m_limit);
+        m_chunkCount = static_cast<std::uint32_t>(m_next - m_chunkAddress);
+    }
+    const SpanRead read = m_source.Read(m_chunkAddress, m_chunkCount, Region(0));
+    if (read == SpanRead::Failed) {
+        m_retrying = true;
+        m_retryOffset = 0;
+        m_badOffsets.clear();
+        return;
+    }
+    if (read != SpanRead::Read)
+        return End(read);
+    SearchChunk();
+}
+
+void CSearcher::RetrySectors()
+{
+    for (std::uint32_t i = 0; i < kRetriesPerStep && m_retryOffset < m_chunkCount; ++i, m_retryOffset += m_sectorSize) {
+        const SpanRead read = m_source.Read(m_chunkAddress + m_retryOffset, m_sectorSize, Region(m_retryOffset));
+        if (read == SpanRead::Failed) {
+            m_badOffsets.push_back(m_retryOffset);
+            ++m_badCount;
+            if (m_badSectors.size() < kBadSectorsKept)
+                m_badSectors.push_back(m_chunkAddress + m_retryOffset);
+        } else if (read != SpanRead::Read) {
+            return End(read);
+        }
+    }
+    if (m_retryOffset < m_chunkCount)
+        return;
+    m_retrying = false;
+    SearchChunk();
+}
+
+std::vector<CSearcher::Run> CSearcher::ReadableRuns() const
+{
+    std::vector<Run> runs;
+    std::size_t from = 0;
+    for (const std::uint32_t bad : m_badOffsets) {
+        if (bad > from)
+            runs.push_back({from, bad});
+        from = bad + m_sectorSize;
+    }
+    if (from < m_chunkCount)
+        runs.push_back({from, m_chunkCount});
+    return runs;
+}
+
+void CSearcher::SearchChunk()
+{
+    const std::vector<Run> runs = ReadableRuns();
+    m_badOffsets.clear();
+    if (m_direction == SearchDirection::Forward)
+        SearchForward(runs);
+    else
+        SearchBackward(runs);
+    m_done += m_chunkCount;
+    if (m_state == SearchState::Found)
+        return;
+    if (m_direction == SearchDirection::Forward ? m_next >= m_limit : m_next <= m_limit)
+        m_state = SearchState::NotFound;
+}
+
+void CSearcher::SearchForward(const std::vector<Run>& runs)
+{
+    std::uint8_t* const chunk = m_block.get() + m_head;
+    const std::size_t carry = m_carry.size();
+    if (carry > 0)
+        std::memcpy(chunk - carry, m_carry.data(), carry);
+    std::size_t tail = 0;  // readable bytes that end at the chunk's end
+    for (const Run& run : runs) {
+        // The run at the chunk's start goes on from the carry.
+        const std::size_t before = run.begin == 0 ? carry : 0;
+        const std::uint8_t* data = chunk + run.begin - before;
+        const std::size_t size = run.end - run.begin + before;
+        const std::int64_t address = m_chunkAddress + static_cast<std::int64_t>(run.begin) - static_cast<std::int64_t>(before);
+        const std::size_t from = m_first > address ? static_cast<std::size_t>(m_first - address) : 0;
+        const std::size_t hit = m_matcher.FindForward(data, size, from);
+        if (hit != CMatcher::kNone) {
+            m_hit = address + static_cast<std::int64_t>(hit);
+            m_state = SearchState::Found;
+            return;
+        }
+        if (run.end == m_chunkCount)
+            tail = size;
+    }
+    const std::size_t keep = std::min(tail, m_length - 1);
+    m_carry.assign(chunk + m_chunkCount - keep, chunk + m_chunkCount);
+    m_next = m_chunkAddress + m_chunkCount;
+}
+
+void CSearcher::SearchBackward(const std::vector<Run>& runs)
+{
+    std::uint8_t* const chunk = m_block.get() + m_head;
+    const std::size_t carry = m_carry.size();
+    if (carry > 0)
+        std::memcpy(chunk + m_chunkCount, m_carry.data(), carry);
+    std::size_t lead = 0;  // readable bytes that begin at the chunk's start
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        // The run at the chunk's end goes on into the carry.
+        const std::size_t after = run->end == m_chunkCount ? carry : 0;
+        const std::uint8_t* data = chunk + run->begin;
+        const std::size_t size = run->end - run->begin + after;
+        const std::int64_t address = m_chunkAddress + static_cast<std::int64_t>(run->begin);
+        if (run->begin == 0)
+            lead = size;
+        if (m_lastStart < address)
+            continue;
+        const std::size_t hit = m_matcher.FindBackward(data, size, static_cast<std::size_t>(m_lastStart - address));
+        if (hit != CMatcher::kNone && address + static_cast<std::int64_t>(hit) >= m_first) {
+            m_hit = address + static_cast<std::int64_t>(hit);
+            m_state = SearchState::Found;
+            return;
+        }
+    }
+    const std::size_t keep = std::min(lead, m_length - 1);
+    m_carry.assign(chunk, chunk + keep);
+    m_next = m_chunkAddress;
+}

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the hand-made seeds of fuzz_partition into fuzz/corpus/fuzz_partition/.
+"""Writes the hand-made seeds of fuzz_partition into fuzz/corpus/fuzz_partition/,
+and two small GPT drives into fuzz/corpus/fuzz_probe/.
 
 Each seed is a compact disk as fuzz/PartitionFuzzer.cpp reads it: the drive
 byte, the sector count, the failing sector, then placements of the bytes that
 are not zero. The tables are made here from the formats' definitions, with
 their CRCs, one seed for each check of the reader and each way a table goes
 wrong.
-   fuzz/make-partition-seeds.py [OUTPUT_DIR]
+   fuzz/make-partition-seeds.py [CORPUS_DIR]   (default: fuzz/corpus)
 """
 import hashlib
 import os
@@ -224,14 +225,42 @@ def seeds():
     return out
 
 
-def main():
-    root = os.path.dirname(os.path.abspath(__file__))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "corpus", "fuzz_partition")
+def probe_seeds():
+    """Whole small GPT drives for fuzz_probe (fuzz/CFuzzDisk.h): the drive
+    byte for 512-byte sectors, then the disk from byte 0. A Microsoft reserved
+    partition, then a FAT12 volume; and the same without the volume."""
+    out = []
+    for with_volume in (True, False):
+        sectors = 64
+        disk = bytearray(sectors * 512)
+        disk[0:512] = mbr([mbr_entry(0xEE, 1, sectors - 1)])
+        parts = [(0, RESERVED, 34, 39, "Microsoft reserved partition"), (1, BASIC, 40, 59, "Basic data partition")]
+        array = gpt_entries(parts, 4)
+        for at, alt, entry_lba in ((1, sectors - 1, 2), (sectors - 1, 1, sectors - 2)):
+            disk[at * 512:at * 512 + 92] = gpt_header(at, alt, entry_lba, 4, 128, array)
+            disk[entry_lba * 512:entry_lba * 512 + len(array)] = array
+        if with_volume:
+            boot = bytearray(512)
+            boot[0:3] = b"\xeb\x3c\x90"
+            struct.pack_into("<BHBHHBH", boot, 13, 1, 1, 2, 16, 20, 0xF8, 1)
+            boot[510:512] = b"\x55\xaa"
+            disk[40 * 512:41 * 512] = boot
+        out.append(bytes([0]) + bytes(disk))
+    return out
+
+
+def write(folder, seeds_):
     os.makedirs(folder, exist_ok=True)
-    for _, disk in sorted(seeds().items()):
-        data = disk.bytes()
+    for data in seeds_:
         with open(os.path.join(folder, hashlib.sha1(data).hexdigest()), "wb") as f:
             f.write(data)
+
+
+def main():
+    root = os.path.dirname(os.path.abspath(__file__))
+    corpus = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "corpus")
+    write(os.path.join(corpus, "fuzz_partition"), [disk.bytes() for _, disk in sorted(seeds().items())])
+    write(os.path.join(corpus, "fuzz_probe"), probe_seeds())
 
 
 if __name__ == "__main__":

@@ -47,8 +47,9 @@ struct Header {
 bool LoadHeader(CSectorSource& source, std::uint64_t lba, Header& header, PartitionFaultKind& fault)
 {
     using Kind = PartitionFaultKind;
+    using partition::ReadResult;
     std::vector<std::uint8_t> sector;
-    if (!partition::ReadSectors(source, lba, 1, sector)) {
+    if (partition::ReadSectors(source, lba, 1, sector) != ReadResult::kRead) {
         fault = Kind::kHeaderUnreadable;
         return false;
     }
@@ -88,14 +89,10 @@ bool LoadHeader(CSectorSource& source, std::uint64_t lba, Header& header, Partit
     const std::uint32_t bytesPerSector = source.GetBytesPerSector();
     const std::uint64_t arraySectors = (arrayBytes + bytesPerSector - 1) / bytesPerSector;
     const std::uint64_t arrayLba = ReadLe64(h + kEntryArrayLba);
-    const std::uint64_t sectors = partition::SectorCount(source);
-    if (arrayLba >= sectors || arraySectors > sectors - arrayLba) {
-        fault = Kind::kEntryArrayOutsideDisk;
-        return false;
-    }
-    header.entries.clear();
-    if (arraySectors != 0 && !partition::ReadSectors(source, arrayLba, arraySectors, header.entries)) {
-        fault = Kind::kEntryArrayUnreadable;
+    // An empty array is read as one sector, so that its place is checked too.
+    const ReadResult read = partition::ReadSectors(source, arrayLba, std::max<std::uint64_t>(arraySectors, 1), header.entries);
+    if (read != ReadResult::kRead) {
+        fault = read == ReadResult::kOutsideDisk ? Kind::kEntryArrayOutsideDisk : Kind::kEntryArrayUnreadable;
         return false;
     }
     if (Crc32(header.entries.data(), static_cast<std::size_t>(arrayBytes)) != ReadLe32(h + kEntryArrayCrc)) {
@@ -123,7 +120,7 @@ CString EntryName(const std::uint8_t* entry)
         if (units[count] == 0)
             break;
     }
-    return CodePageText(units, count);
+    return CodePageText(std::u16string_view(units, static_cast<std::size_t>(count)));
 }
 
 void AddRows(CSectorSource& source, const Header& header, PartitionTable& table)
@@ -155,33 +152,24 @@ void AddRows(CSectorSource& source, const Header& header, PartitionTable& table)
 
 void ReadGptTable(CSectorSource& source, PartitionTable& table, bool checkBackup)
 {
-    const std::uint64_t sectors = partition::SectorCount(source);
     Header primary;
     PartitionFaultKind primaryFault{};
     const bool primaryGood = LoadHeader(source, 1, primary, primaryFault);
-    if (!primaryGood)
-        AddHeaderFault(table, primaryFault, false);
+    const bool loadBackup = !primaryGood || checkBackup;
     Header backup;
     PartitionFaultKind backupFault{};
-    bool backupGood = false;
-    if (!primaryGood || checkBackup) {
-        // A disk of two sectors has no room for a backup of its own.
-        backupGood = sectors > 2 && LoadHeader(source, sectors - 1, backup, backupFault);
-        if (!backupGood) {
-            AddHeaderFault(table, sectors > 2 ? backupFault : PartitionFaultKind::kHeaderUnreadable, true);
-        }
-    }
-    if (primaryGood) {
-        table.scheme = PartitionScheme::kGptPrimary;
-        AddRows(source, primary, table);
-    } else if (backupGood) {
-        table.scheme = PartitionScheme::kGptBackup;
-        AddRows(source, backup, table);
+    const bool backupGood = loadBackup && LoadHeader(source, partition::SectorCount(source) - 1, backup, backupFault);
+    table.scheme = primaryGood  ? PartitionScheme::kGptPrimary
+                   : backupGood ? PartitionScheme::kGptBackup
+                                : PartitionScheme::kGptNoHeader;
+    if (!primaryGood) {
+        AddHeaderFault(table, primaryFault, false);
         // The primary's fault says what was done about it.
-        for (PartitionFault& fault : table.faults)
-            if (fault.gpt && !fault.backup && fault.number == 0)
-                fault.text = DescribeFault(fault) + CodePageFromUtf8("、バックアップを使用");
-    } else {
-        table.scheme = PartitionScheme::kGptNoHeader;
+        if (backupGood)
+            table.faults.back().text += CodePageText(u"、バックアップを使用");
     }
+    if (loadBackup && !backupGood)
+        AddHeaderFault(table, backupFault, true);
+    if (primaryGood || backupGood)
+        AddRows(source, primaryGood ? primary : backup, table);
 }

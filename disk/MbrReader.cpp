@@ -18,7 +18,6 @@ constexpr int kPrimaryEntries = 4;
 constexpr int kFirstLogicalNumber = 5;
 constexpr std::uint16_t kSignature = 0xAA55;
 constexpr std::size_t kSignatureAt = 510;
-constexpr std::uint32_t kSmallestSector = 512;
 // A chain longer than any tool makes is hostile or broken; it ends here.
 constexpr int kMostLinks = 128;
 
@@ -27,14 +26,12 @@ const std::uint8_t* Entry(const std::uint8_t* sector, int index)
     return sector + kFirstEntry + static_cast<std::size_t>(index) * kEntryLength;
 }
 
-PartitionRow MakeRow(int number, std::uint8_t type, std::uint64_t firstLba)
+void FillRow(PartitionRow& row, int number, std::uint8_t type, std::uint64_t firstLba)
 {
-    PartitionRow row;
     row.number = number;
     row.mbrType = type;
     row.typeName = MbrTypeName(type);
     row.firstLba = firstLba;
-    return row;
 }
 
 void AddChainFault(PartitionTable& table, PartitionFaultKind kind, std::uint64_t lba)
@@ -65,12 +62,10 @@ void FollowChain(CSectorSource& source, std::uint64_t extendedLba, PartitionTabl
             return;
         }
         visited.push_back(lba);
-        if (lba >= partition::SectorCount(source)) {
-            AddChainFault(table, Kind::kChainLinkOutsideDisk, lba);
-            return;
-        }
-        if (!partition::ReadSectors(source, lba, 1, sector)) {
-            AddChainFault(table, Kind::kChainLinkUnreadable, lba);
+        const partition::ReadResult read = partition::ReadSectors(source, lba, 1, sector);
+        if (read != partition::ReadResult::kRead) {
+            AddChainFault(table, read == partition::ReadResult::kOutsideDisk ? Kind::kChainLinkOutsideDisk
+                                                                               : Kind::kChainLinkUnreadable, lba);
             return;
         }
         if (!HasPartitionSignature(sector.data(), static_cast<std::uint32_t>(sector.size()))) {
@@ -79,8 +74,9 @@ void FollowChain(CSectorSource& source, std::uint64_t extendedLba, PartitionTabl
         }
         const std::uint8_t* logical = Entry(sector.data(), 0);
         if (logical[kType] != 0) {
-            const std::uint64_t first = lba + ReadLe32(logical + kFirstLba);
-            partition::AddRow(table, source, MakeRow(number, logical[kType], first), ReadLe32(logical + kSectorCount));
+            PartitionRow row;
+            FillRow(row, number, logical[kType], lba + ReadLe32(logical + kFirstLba));
+            partition::AddRow(table, source, std::move(row), ReadLe32(logical + kSectorCount));
         }
         const std::uint8_t* link = Entry(sector.data(), 1);
         if (!IsExtendedType(link[kType]))
@@ -93,8 +89,7 @@ void FollowChain(CSectorSource& source, std::uint64_t extendedLba, PartitionTabl
 
 bool HasPartitionSignature(const std::uint8_t* sector, std::uint32_t size)
 {
-    return size >= kSmallestSector &&
-           (ReadLe16(sector + kSignatureAt) == kSignature || ReadLe16(sector + size - 2) == kSignature);
+    return ReadLe16(sector + kSignatureAt) == kSignature || ReadLe16(sector + size - 2) == kSignature;
 }
 
 void ReadMbrTable(CSectorSource& source, const std::uint8_t* sector0, PartitionTable& table)
@@ -109,7 +104,8 @@ void ReadMbrTable(CSectorSource& source, const std::uint8_t* sector0, PartitionT
         const std::uint8_t type = entry[kType];
         if (type == 0)
             continue;
-        PartitionRow row = MakeRow(i + 1, type, ReadLe32(entry + kFirstLba));
+        PartitionRow row;
+        FillRow(row, i + 1, type, ReadLe32(entry + kFirstLba));
         row.extended = IsExtendedType(type);
         const bool extended = row.extended;
         const std::uint64_t firstLba = row.firstLba;

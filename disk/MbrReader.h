@@ -10,6 +10,7 @@
 // followed through the chain of extended boot records.
 void ReadMbrTable(CSectorSource& source, const std::uint8_t* sector0, PartitionTable& table);
 
-// True for a sector of at least 512 bytes that ends in 0x55 0xAA at byte 510,
-// where every partitioning tool writes it, or at its own end.
+// True for a sector of `size` bytes, at least 512 (the callers check), that
+// ends in 0x55 0xAA at byte 510, where every partitioning tool writes it, or
+// at its own end.
 bool HasPartitionSignature(const std::uint8_t* sector, std::uint32_t size);

@@ -13,15 +13,16 @@ std::uint64_t SectorCount(const CSectorSource& source)
     return static_cast<std::uint64_t>(diskSize) / bytesPerSector;
 }
 
-bool ReadSectors(CSectorSource& source, std::uint64_t lba, std::uint64_t count, std::vector<std::uint8_t>& bytes)
+ReadResult ReadSectors(CSectorSource& source, std::uint64_t lba, std::uint64_t count, std::vector<std::uint8_t>& bytes)
 {
     const std::uint64_t sectors = SectorCount(source);
-    if (count == 0 || lba >= sectors || count > sectors - lba)
-        return false;
+    if (lba >= sectors || count > sectors - lba)
+        return ReadResult::kOutsideDisk;
     // Inside the disk, so neither product passes its size in bytes.
     const std::uint32_t bytesPerSector = source.GetBytesPerSector();
     bytes.assign(static_cast<std::size_t>(count * bytesPerSector), 0);
-    return source.Read(static_cast<std::int64_t>(lba * bytesPerSector), bytes.data(), bytes.size());
+    return source.Read(static_cast<std::int64_t>(lba * bytesPerSector), bytes.data(), bytes.size()) ? ReadResult::kRead
+                                                                                                      : ReadResult::kFailed;
 }
 
 bool AddRow(PartitionTable& table, const CSectorSource& source, PartitionRow row, std::uint64_t count)

@@ -13,9 +13,11 @@ namespace partition {
 // The whole sectors of the disk; 0 when its size is unknown.
 std::uint64_t SectorCount(const CSectorSource& source);
 
-// Reads `count` sectors from `lba` into `bytes`, only when all of them lie
-// inside the disk; false otherwise, or when the read fails.
-bool ReadSectors(CSectorSource& source, std::uint64_t lba, std::uint64_t count, std::vector<std::uint8_t>& bytes);
+enum class ReadResult : std::uint8_t { kRead, kOutsideDisk, kFailed };
+
+// Reads `count` sectors (at least one) from `lba` into `bytes`, only when all
+// of them lie inside the disk: the one bounds check before every read.
+ReadResult ReadSectors(CSectorSource& source, std::uint64_t lba, std::uint64_t count, std::vector<std::uint8_t>& bytes);
 
 // The row of a partition of `count` sectors from `lba`, or a fault when it
 // has no sectors or does not lie inside the disk. True when a row was added.

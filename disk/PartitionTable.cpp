@@ -1,5 +1,6 @@
 #include "PartitionTable.h"
 
+#include <iterator>
 #include <vector>
 
 #include "GptReader.h"
@@ -14,22 +15,45 @@ constexpr std::size_t kFirstEntryType = 450;
 constexpr std::uint8_t kProtectiveType = 0xEE;
 constexpr std::uint32_t kSmallestSector = 512;
 
-CString HeaderText(const PartitionFault& fault, const char* what)
-{
-    return CodePageFromUtf8(fault.backup ? "GPT: バックアップヘッダ" : "GPT: プライマリヘッダ") + CodePageFromUtf8(what);
-}
+// How a fault's words are framed: by the GPT header concerned, by the
+// partition, by the extended boot record, or on their own.
+enum class Frame : std::uint8_t { kPlain, kHeader, kEntry, kOverlap, kChain };
 
-CString ChainText(const PartitionFault& fault, const char* what)
-{
-    return CodePageFromUtf8("MBR: 拡張ブートレコード (LBA ") + CString::Format("%I64d", fault.lba) + ") " +
-           CodePageFromUtf8(what);
-}
+struct FaultWords {
+    Frame frame;
+    const char16_t* words;
+};
 
-CString EntryText(const PartitionFault& fault, const char* what)
-{
-    return CString(fault.gpt ? "GPT: " : "MBR: ") + CodePageFromUtf8("パーティション ") +
-           CString::Format("%d", fault.number) + " " + CodePageFromUtf8(what);
-}
+// Indexed by PartitionFaultKind.
+constexpr FaultWords kFaultWords[] = {
+    {Frame::kPlain, u"ディスクの大きさが分からないため、パーティションテーブルを読めない"},
+    {Frame::kHeader, u"を読めない"},
+    {Frame::kHeader, u"に署名 \"EFI PART\" がない"},
+    {Frame::kHeader, u"のサイズが不正"},
+    {Frame::kHeader, u"の CRC が不正"},
+    {Frame::kHeader, u"の自身の LBA が不正"},
+    {Frame::kHeader, u"のエントリサイズが不正"},
+    {Frame::kHeader, u"のエントリ配列が 1 MiB を超える"},
+    {Frame::kHeader, u"のエントリ配列がディスクの外にある"},
+    {Frame::kHeader, u"のエントリ配列を読めない"},
+    {Frame::kHeader, u"のエントリ配列の CRC が不正"},
+    {Frame::kEntry, u"がディスクの外にある"},
+    {Frame::kEntry, u"の大きさが 0"},
+    {Frame::kOverlap, u" と重なる"},
+    {Frame::kChain, u"がディスクの外にある"},
+    {Frame::kChain, u"を読めない"},
+    {Frame::kChain, u"に署名がない"},
+    {Frame::kChain, u"で連鎖がループしているため打ち切った"},
+    {Frame::kChain, u"で連鎖が 128 個を超えたため打ち切った"},
+};
+static_assert(std::size(kFaultWords) == static_cast<std::size_t>(PartitionFaultKind::kChainTooLong) + 1);
+
+// Indexed by PartitionScheme.
+constexpr const char16_t* kSchemeWords[] = {
+    u"なし (セクタ 0 にボリューム)", u"MBR", u"GPT (プライマリヘッダ)", u"GPT (バックアップヘッダ)",
+    u"GPT (使えるヘッダがない)",
+};
+static_assert(std::size(kSchemeWords) == static_cast<std::size_t>(PartitionScheme::kGptNoHeader) + 1);
 
 }  // namespace
 
@@ -37,14 +61,14 @@ bool ReadPartitionTable(CSectorSource& source, PartitionTable& table, bool check
 {
     table = PartitionTable{};
     const std::uint32_t bytesPerSector = source.GetBytesPerSector();
-    if (partition::SectorCount(source) == 0) {
+    std::vector<std::uint8_t> sector0;
+    const partition::ReadResult read = partition::ReadSectors(source, 0, 1, sector0);
+    if (read == partition::ReadResult::kOutsideDisk) {
         PartitionFault fault;
         fault.kind = PartitionFaultKind::kDiskSizeUnknown;
         partition::AddFault(table, fault);
-        return false;
     }
-    std::vector<std::uint8_t> sector0;
-    if (!partition::ReadSectors(source, 0, 1, sector0))
+    if (read != partition::ReadResult::kRead)
         return false;
     table.valid = true;
     // A sector too small for the four entries holds no table.
@@ -60,63 +84,24 @@ bool ReadPartitionTable(CSectorSource& source, PartitionTable& table, bool check
 
 CString DescribeScheme(PartitionScheme scheme)
 {
-    switch (scheme) {
-    case PartitionScheme::kNone:
-        return CodePageFromUtf8("なし (セクタ 0 にボリューム)");
-    case PartitionScheme::kMbr:
-        return "MBR";
-    case PartitionScheme::kGptPrimary:
-        return CodePageFromUtf8("GPT (プライマリヘッダ)");
-    case PartitionScheme::kGptBackup:
-        return CodePageFromUtf8("GPT (バックアップヘッダ)");
-    case PartitionScheme::kGptNoHeader:
-        return CodePageFromUtf8("GPT (使えるヘッダがない)");
-    }
-    return {};
+    return CodePageText(kSchemeWords[static_cast<std::size_t>(scheme)]);
 }
 
 CString DescribeFault(const PartitionFault& fault)
 {
-    using Kind = PartitionFaultKind;
-    switch (fault.kind) {
-    case Kind::kDiskSizeUnknown:
-        return CodePageFromUtf8("ディスクの大きさが分からないため、パーティションテーブルを読めない");
-    case Kind::kHeaderUnreadable:
-        return HeaderText(fault, "を読めない");
-    case Kind::kHeaderSignature:
-        return HeaderText(fault, "に署名 \"EFI PART\" がない");
-    case Kind::kHeaderSize:
-        return HeaderText(fault, "のサイズが不正");
-    case Kind::kHeaderCrc:
-        return HeaderText(fault, "の CRC が不正");
-    case Kind::kHeaderOwnLba:
-        return HeaderText(fault, "の自身の LBA が不正");
-    case Kind::kEntrySize:
-        return HeaderText(fault, "のエントリサイズが不正");
-    case Kind::kEntryArrayTooLarge:
-        return HeaderText(fault, "のエントリ配列が 1 MiB を超える");
-    case Kind::kEntryArrayOutsideDisk:
-        return HeaderText(fault, "のエントリ配列がディスクの外にある");
-    case Kind::kEntryArrayUnreadable:
-        return HeaderText(fault, "のエントリ配列を読めない");
-    case Kind::kEntryArrayCrc:
-        return HeaderText(fault, "のエントリ配列の CRC が不正");
-    case Kind::kEntryOutsideDisk:
-        return EntryText(fault, "がディスクの外にある");
-    case Kind::kEntryEmpty:
-        return EntryText(fault, "の大きさが 0");
-    case Kind::kEntryOverlaps:
-        return EntryText(fault, "がパーティション ") + CString::Format("%d", fault.other) + CodePageFromUtf8(" と重なる");
-    case Kind::kChainLinkOutsideDisk:
-        return ChainText(fault, "がディスクの外にある");
-    case Kind::kChainLinkUnreadable:
-        return ChainText(fault, "を読めない");
-    case Kind::kChainLinkSignature:
-        return ChainText(fault, "に署名がない");
-    case Kind::kChainLoop:
-        return ChainText(fault, "で連鎖がループしているため打ち切った");
-    case Kind::kChainTooLong:
-        return ChainText(fault, "で連鎖が 128 個を超えたため打ち切った");
+    const FaultWords& words = kFaultWords[static_cast<std::size_t>(fault.kind)];
+    const CString scheme = fault.gpt ? "GPT: " : "MBR: ";
+    const CString partition = scheme + CodePageText(u"パーティション ") + CString::Format("%d ", fault.number);
+    switch (words.frame) {
+    case Frame::kHeader:
+        return CodePageText(fault.backup ? u"GPT: バックアップヘッダ" : u"GPT: プライマリヘッダ") + CodePageText(words.words);
+    case Frame::kEntry:
+        return partition + CodePageText(words.words);
+    case Frame::kOverlap:
+        return partition + CodePageText(u"がパーティション ") + CString::Format("%d", fault.other) + CodePageText(words.words);
+    case Frame::kChain:
+        return CodePageText(u"MBR: 拡張ブートレコード (LBA ") + CString::Format("%I64d) ", fault.lba) + CodePageText(words.words);
+    default:
+        return CodePageText(words.words);
     }
-    return {};
 }

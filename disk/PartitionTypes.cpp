@@ -1,6 +1,7 @@
 #include "PartitionTypes.h"
 
-#include <string_view>
+#include <algorithm>
+#include <string>
 
 #include "platform/CodePage.h"
 
@@ -8,39 +9,39 @@ namespace {
 
 struct MbrType {
     std::uint8_t type;
-    const char* name;
+    const char16_t* name;
 };
 
 constexpr MbrType kMbrTypes[] = {
-    {0x01, "FAT12"},
-    {0x04, "FAT16 (32 MiB 未満)"},
-    {0x05, "拡張"},
-    {0x06, "FAT16"},
-    {0x07, "NTFS / exFAT"},
-    {0x0B, "FAT32"},
-    {0x0C, "FAT32 (LBA)"},
-    {0x0E, "FAT16 (LBA)"},
-    {0x0F, "拡張 (LBA)"},
-    {0x11, "隠し FAT12"},
-    {0x14, "隠し FAT16 (32 MiB 未満)"},
-    {0x16, "隠し FAT16"},
-    {0x17, "隠し NTFS / exFAT"},
-    {0x1B, "隠し FAT32"},
-    {0x1C, "隠し FAT32 (LBA)"},
-    {0x1E, "隠し FAT16 (LBA)"},
-    {0x27, "Windows 回復環境"},
-    {0x42, "Windows ダイナミックディスク"},
-    {0x82, "Linux スワップ"},
-    {0x83, "Linux"},
-    {0x85, "Linux 拡張"},
-    {0x8E, "Linux LVM"},
-    {0xA5, "FreeBSD"},
-    {0xA6, "OpenBSD"},
-    {0xA9, "NetBSD"},
-    {0xAF, "Apple HFS / HFS+"},
-    {0xEE, "GPT 保護"},
-    {0xEF, "EFI システム"},
-    {0xFD, "Linux RAID"},
+    {0x01, u"FAT12"},
+    {0x04, u"FAT16 (32 MiB 未満)"},
+    {0x05, u"拡張"},
+    {0x06, u"FAT16"},
+    {0x07, u"NTFS / exFAT"},
+    {0x0B, u"FAT32"},
+    {0x0C, u"FAT32 (LBA)"},
+    {0x0E, u"FAT16 (LBA)"},
+    {0x0F, u"拡張 (LBA)"},
+    {0x11, u"隠し FAT12"},
+    {0x14, u"隠し FAT16 (32 MiB 未満)"},
+    {0x16, u"隠し FAT16"},
+    {0x17, u"隠し NTFS / exFAT"},
+    {0x1B, u"隠し FAT32"},
+    {0x1C, u"隠し FAT32 (LBA)"},
+    {0x1E, u"隠し FAT16 (LBA)"},
+    {0x27, u"Windows 回復環境"},
+    {0x42, u"Windows ダイナミックディスク"},
+    {0x82, u"Linux スワップ"},
+    {0x83, u"Linux"},
+    {0x85, u"Linux 拡張"},
+    {0x8E, u"Linux LVM"},
+    {0xA5, u"FreeBSD"},
+    {0xA6, u"OpenBSD"},
+    {0xA9, u"NetBSD"},
+    {0xAF, u"Apple HFS / HFS+"},
+    {0xEE, u"GPT 保護"},
+    {0xEF, u"EFI システム"},
+    {0xFD, u"Linux RAID"},
 };
 
 struct GptType {
@@ -67,29 +68,14 @@ constexpr GptType kGptTypes[] = {
 
 }  // namespace
 
-CString CodePageFromUtf8(std::string_view utf8)
+CString CodePageText(std::u16string_view text)
 {
-    std::u16string wide;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        for (int k = 1; k < length && i + k < utf8.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        wide.push_back(static_cast<char16_t>(c));  // the literals here stay in the BMP
-        i += length;
-    }
-    return CodePageText(wide.data(), static_cast<int>(wide.size()));
-}
-
-CString CodePageText(const char16_t* text, int count)
-{
-    if (count <= 0)
-        return {};
-    // Two bytes a unit at most: every character of the code page is one or two.
-    std::string bytes(static_cast<std::size_t>(count) * 2, '\0');
-    const int written = WideCharToMultiByte(text, count, bytes.data(), static_cast<int>(bytes.size()));
-    bytes.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+    // Two bytes a unit at most: every character of the code page is one or
+    // two, and a unit it lacks becomes '?'. Nothing to convert gives 0.
+    std::string bytes(text.size() * 2, '\0');
+    const int written = WideCharToMultiByte(text.data(), static_cast<int>(text.size()), bytes.data(),
+                                            static_cast<int>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max(written, 0)));
     return CString(std::move(bytes));
 }
 
@@ -97,8 +83,8 @@ CString MbrTypeName(std::uint8_t type)
 {
     for (const MbrType& known : kMbrTypes)
         if (known.type == type)
-            return CodePageFromUtf8(known.name);
-    return CodePageFromUtf8("不明");
+            return CodePageText(known.name);
+    return CodePageText(u"不明");
 }
 
 bool IsExtendedType(std::uint8_t type)

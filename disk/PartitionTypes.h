@@ -18,6 +18,4 @@ CString GuidText(const std::uint8_t* guid);
 CString GptTypeName(const std::uint8_t* guid);
 
 // UTF-16 text in code page 932, through the code-page module.
-CString CodePageText(const char16_t* text, int count);
-// The UTF-8 of this source's literals (characters of the BMP) in code page 932.
-CString CodePageFromUtf8(std::string_view utf8);
+CString CodePageText(std::u16string_view text);

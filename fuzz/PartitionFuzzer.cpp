@@ -9,8 +9,8 @@
 //     then placements: [flags] [LBA: LE32] [offset in the sector: LE16]
 //                      [length: LE16] [bytes ...]
 //
-// The drive byte picks the sector size (bits 0-2, the table of the drive
-// fuzzers, with sizes too small for a table) and whether the backup header is
+// The drive byte picks the sector size (bits 0-2: common and odd sizes, some
+// too small for a table, and 0 for a drive that reported none) and whether the backup header is
 // checked when the primary passes (bit 3). The failing sector (0xFFFFFFFF for
 // none) refuses every read that touches it. A placement's LBA counts back
 // from the last sector when bit 0 of its flags is set.
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr std::uint32_t kSectorSizes[] = {512, 4096, 1024, 2048, 256, 520, 8, 24};
+constexpr std::uint32_t kSectorSizes[] = {512, 4096, 1024, 2048, 256, 520, 8, 0};
 constexpr std::size_t kHeaderLength = 9;
 constexpr std::size_t kPlacementHeader = 9;
 constexpr std::uint32_t kNoFailingSector = 0xFFFFFFFF;
@@ -56,7 +56,7 @@ std::size_t CountOverlappingRows(const std::vector<PartitionRow>& rows)
 void CheckTable(const PartitionTable& table, const CMemorySectorSource& source)
 {
     const std::int64_t diskSize = source.GetDiskSize();
-    const std::int64_t b = source.GetBytesPerSector();
+    const std::int64_t b = std::max<std::int64_t>(source.GetBytesPerSector(), 1);
     const bool gpt = table.scheme == PartitionScheme::kGptPrimary || table.scheme == PartitionScheme::kGptBackup;
     Require(table.valid || table.rows.empty());
     if (table.scheme == PartitionScheme::kNone || table.scheme == PartitionScheme::kGptNoHeader)

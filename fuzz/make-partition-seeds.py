@@ -15,7 +15,7 @@ import struct
 import sys
 import zlib
 
-SECTOR_SIZES = [512, 4096, 1024, 2048, 256, 520, 8, 24]
+SECTOR_SIZES = [512, 4096, 1024, 2048, 256, 520, 8, 0]
 NO_FAILING = 0xFFFFFFFF
 
 EFI = "c12a7328-f81f-11d2-ba4b-00a0c93ec93b"
@@ -92,7 +92,7 @@ def gpt_header(my_lba, alt_lba, entry_lba, count, entry_size, array, size=92, si
     return bytes(h)
 
 
-def gpt_disk(parts, count=8, entry_size=128, sector_size=512, sectors=4096, primary=None, backup=None,
+def gpt_disk(parts, count=16, entry_size=128, sector_size=512, sectors=4096, primary=None, backup=None,
              check_backup=True, failing=NO_FAILING, protective=0xEE):
     """A GUID partition table; `primary` and `backup` override header fields."""
     d = Disk(sector_size, sectors, check_backup, failing)
@@ -104,7 +104,7 @@ def gpt_disk(parts, count=8, entry_size=128, sector_size=512, sectors=4096, prim
         fields = dict(my_lba=at, alt_lba=alt, entry_lba=entry_lba, count=count, entry_size=entry_size, array=array)
         fields.update((primary if which == "primary" else backup) or {})
         d.place(at, gpt_header(**fields))
-        if fields["entry_lba"] < sectors:
+        if fields["entry_lba"] + array_sectors <= sectors:
             d.place(fields["entry_lba"], array)
     return d
 
@@ -139,7 +139,7 @@ def seeds():
                     mbr_entry(0x07, 6000, 2000)]))
     out["mbr-four-entries"] = d
     d = Disk(sectors=8192)
-    d.place(0, mbr([mbr_entry(0x0B, 2048, 0), mbr_entry(6, 8000, 1000), mbr_entry(0x42, 9000, 10),
+    d.place(0, mbr([mbr_entry(0x0B, 2048, 0), mbr_entry(6, 8000, 1000), mbr_entry(0x99, 9000, 10),
                     mbr_entry(0x0E, 100, 3000)]))
     out["mbr-empty-outside-overlap"] = d
     d = Disk(sectors=16384)
@@ -179,6 +179,19 @@ def seeds():
     d = Disk(sector_size=4096, sectors=4096)
     d.place(0, mbr([mbr_entry(0x0C, 256, 1024)]))
     out["mbr-4096"] = d
+    d = Disk(sector_size=4096, sectors=4096)
+    d.place(0, mbr([mbr_entry(0x0C, 256, 1024)], signed=False))
+    d.place(0, b"\x55\xaa", offset=4094)
+    out["mbr-4096-signed-at-end"] = d
+    d = Disk(sectors=16384)
+    d.place(0, mbr([mbr_entry(0x05, 4096, 8192)]))
+    d.place(4096, mbr([mbr_entry(0, 0, 0), mbr_entry(0x05, 200, 10)], first_byte=0))
+    d.place(4296, mbr([mbr_entry(0x06, 1, 10)], first_byte=0))
+    out["mbr-chain-record-without-logical"] = d
+    out["sector-size-zero"] = Disk(sector_size=0, sectors=64)
+    d = Disk(sectors=1)
+    d.place(0, mbr([mbr_entry(0xEE, 1, 100)]))
+    out["gpt-one-sector"] = d
 
     # GPT: good, then each check of the primary failing with a good backup.
     out["gpt-primary"] = gpt_disk(standard_parts())
@@ -207,7 +220,7 @@ def seeds():
         d = gpt_disk(standard_parts(), primary=primary)
         if name == "header-size-large":
             # A header size beyond the sector, with a CRC that would pass.
-            h = bytearray(gpt_header(1, 4095, 2, 8, 128, gpt_entries(standard_parts(), 8)))
+            h = bytearray(gpt_header(1, 4095, 2, 16, 128, gpt_entries(standard_parts(), 16)))
             struct.pack_into("<I", h, 12, 516)
             d.place(1, h)
         out["gpt-primary-" + name] = d

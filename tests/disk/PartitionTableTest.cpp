@@ -1,5 +1,5 @@
-// The partition table reader on hand-made tables in memory. Every fixture's
-// source refuses and counts a read outside the disk, and the count must stay 0.
+// The partition table reader on hand-made tables in memory. The source
+// refuses and counts a read outside the disk, and the count must stay 0.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,12 +70,11 @@ void PlaceGpt(CMemorySectorSource& source, const GptDisk& disk)
 
 class PartitionReader : public testing::Test {
 protected:
-    void TearDown() override { EXPECT_EQ(m_source ? m_source->OutOfRangeReads() : 0, 0); }
-
+    // Every read stays inside the disk.
     const PartitionTable& Read(CMemorySectorSource& source, bool checkBackup = true)
     {
-        m_source = &source;
         EXPECT_EQ(ReadPartitionTable(source, m_table, checkBackup), m_table.valid);
+        EXPECT_EQ(source.OutOfRangeReads(), 0);
         return m_table;
     }
     std::vector<Kind> FaultKinds() const
@@ -88,7 +87,6 @@ protected:
         return kinds;
     }
 
-    CMemorySectorSource* m_source = nullptr;
     PartitionTable m_table;
 };
 

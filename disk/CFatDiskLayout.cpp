@@ -45,7 +45,7 @@ constexpr std::int64_t Subtract(std::int64_t a, std::int64_t b)
 
 bool CFatDisk::GetLayout(FatLayout& layout) const
 {
-    if (!m_bootCopy || !m_valid) {
+    if (!m_valid || !m_bootCopy) {
         layout.valid = false;
         return false;
     }

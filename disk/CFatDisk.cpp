@@ -10,7 +10,9 @@ namespace {
 
 constexpr std::uint8_t kJumpShort = 0xEB;
 constexpr std::uint16_t kSignature = 0xAA55;
-constexpr std::size_t kFirstPartitionLba = 454;  // entry at 446, its start sector at +8
+constexpr std::size_t kFirstPartitionType = 450;  // entry at 446, its type at +4
+constexpr std::size_t kFirstPartitionLba = 454;   // and its start sector at +8
+constexpr std::uint8_t kProtectiveType = 0xEE;
 constexpr std::size_t kReservedSectors = 14;
 // The probe reads fixed offsets up to byte 457, the FAT layout up to 47 and
 // the exFAT test and layout up to 511: a sector smaller than this holds
@@ -50,6 +52,27 @@ bool CFatDisk::ReadSector(DeviceHandle handle, std::int64_t offset, const std::u
     return m_rawDisk.ReadSector(handle, offset, sector) && m_rawDisk.GetBufferSize() == m_bytesPerSector;
 }
 
+bool CFatDisk::IsVolumeBootSector(const std::uint8_t* sector, std::uint32_t size, bool& exFat)
+{
+    // The exFAT test runs only on what the FAT test refuses, so every sector
+    // that the FAT test takes stays a FAT boot record.
+    const bool fat = IsBootRecord(sector, size);
+    exFat = !fat && IsExFatBootSector(sector, size);
+    return fat || exFat;
+}
+
+bool CFatDisk::ReadBootRecord(DeviceHandle handle, std::int64_t offset)
+{
+    const std::uint8_t* sector = nullptr;
+    bool exFat = false;
+    if (!ReadSector(handle, offset, sector) || !IsVolumeBootSector(sector, m_bytesPerSector, exFat))
+        return false;
+    m_exFat = exFat;
+    m_bootCopy.reset(new std::uint8_t[m_bytesPerSector]);
+    std::memcpy(m_bootCopy.get(), sector, m_bytesPerSector);
+    return true;
+}
+
 bool CFatDisk::Probe(const CString& driveName)
 {
     Reset();
@@ -71,18 +94,18 @@ bool CFatDisk::Probe(const CString& driveName)
 
     const std::uint8_t* sector = nullptr;
     if (ReadSector(handle, 0, sector)) {
-        if (IsMasterBootRecord(sector, m_bytesPerSector))
-            m_volumeStart = static_cast<std::int64_t>(static_cast<std::uint64_t>(ReadLe32(sector + kFirstPartitionLba)) * m_bytesPerSector);
-        // The exFAT test runs only on what the FAT test refuses, so every
-        // sector that the FAT test takes stays a FAT boot record.
-        if (ReadSector(handle, m_volumeStart, sector)) {
-            const bool fat = IsBootRecord(sector, m_bytesPerSector);
-            m_exFat = !fat && IsExFatBootSector(sector, m_bytesPerSector);
-            if (fat || m_exFat) {
-                m_bootCopy.reset(new std::uint8_t[m_bytesPerSector]);
-                std::memcpy(m_bootCopy.get(), sector, m_bytesPerSector);
-            }
+        // A protective or hybrid MBR guards a GUID partition table; any other
+        // master boot record gives its first entry's start, whatever its type.
+        bool gpt = false;
+        if (IsMasterBootRecord(sector, m_bytesPerSector)) {
+            gpt = sector[kFirstPartitionType] == kProtectiveType;
+            if (!gpt)
+                m_volumeStart = static_cast<std::int64_t>(static_cast<std::uint64_t>(ReadLe32(sector + kFirstPartitionLba)) * m_bytesPerSector);
         }
+        if (gpt)
+            FindGptVolume(handle);
+        else
+            ReadBootRecord(handle, m_volumeStart);
     }
     // A drive that stopped answering within the probe is left out, as one
     // that does not open is.

@@ -2,14 +2,28 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "CRawDisk.h"
 #include "DriveInfo.h"
 #include "FatLayout.h"
 #include "MediaClass.h"
 #include "SpanRead.h"
+#include "PartitionTable.h"
 #include "VolumeStart.h"
 #include "platform/text/CString.h"
+
+// The partition table of the bound drive, with what the probe finds at the
+// start of each partition.
+struct DrivePartitions {
+    bool valid = false;
+    PartitionTable table;
+    // For each row of the table: kFatType12, kFatType16, kFatType32 (as
+    // GetLayout computes them) or kFatTypeExFat for a volume there, 0 for none.
+    std::vector<FatType> fileSystems;
+    // The row that starts at the volume shown now; -1 when none does.
+    int shownRow = -1;
+};
 
 // The volume object: binds to a drive by a probe, keeps the drive facts and a
 // copy of the FAT or exFAT boot record, and answers the rest of the system
@@ -33,8 +47,30 @@ public:
     SpanRead ReadSpanAt(std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination);
     bool GetLayout(FatLayout& layout) const;
 
+    // Reads the drive's partition table and the file system at each row's
+    // start. False, with `partitions.valid` false, when nothing is bound, the
+    // drive does not open or holds another medium than the probe found.
+    bool GetPartitions(DrivePartitions& partitions);
+    // Binds the object to the volume at byte `start` (a sector boundary) of
+    // the drive already probed, as if the probe had found it there: with the
+    // boot record there kept, or none, a drive without a FAT volume. The drive
+    // facts stay; a plain Probe brings back the default volume. False, and
+    // nothing changed, when nothing is bound, `start` is no sector boundary,
+    // or the drive does not open or holds another medium.
+    bool BindVolumeAt(std::int64_t start);
+
 private:
     bool ReadSector(DeviceHandle handle, std::int64_t offset, const std::uint8_t*& sector);
+    // A boot record that the probe takes, FAT's or (`exFat`) exFAT's.
+    static bool IsVolumeBootSector(const std::uint8_t* sector, std::uint32_t size, bool& exFat);
+    // Keeps the sector at `offset` when it is a FAT or exFAT boot record.
+    bool ReadBootRecord(DeviceHandle handle, std::int64_t offset);
+    // The first entry of the GUID partition table that holds a boot record.
+    void FindGptVolume(DeviceHandle handle);
+    // Opens the drive when it still holds the medium the probe found.
+    DeviceHandle OpenSameMedium();
+    static bool ComputeLayout(const std::uint8_t* boot, bool exFat, std::uint32_t bytesPerSector,
+                              std::int64_t volumeStart, FatLayout& layout);
 
     std::unique_ptr<std::uint8_t[]> m_bootCopy;
     bool m_exFat = false;  // m_bootCopy is an exFAT boot sector

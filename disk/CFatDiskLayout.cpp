@@ -45,14 +45,18 @@ constexpr std::int64_t Subtract(std::int64_t a, std::int64_t b)
 
 bool CFatDisk::GetLayout(FatLayout& layout) const
 {
-    if (!m_bootCopy || !m_valid) {
+    if (!m_valid || !m_bootCopy) {
         layout.valid = false;
         return false;
     }
-    const std::uint8_t* boot = m_bootCopy.get();
-    const std::uint32_t bytesPerSector = m_bytesPerSector;
-    if (m_exFat)
-        return GetExFatLayout(boot, bytesPerSector, m_volumeStart, layout);
+    return ComputeLayout(m_bootCopy.get(), m_exFat, m_bytesPerSector, m_volumeStart, layout);
+}
+
+bool CFatDisk::ComputeLayout(const std::uint8_t* boot, bool exFat, std::uint32_t bytesPerSector,
+                             std::int64_t volumeStart, FatLayout& layout)
+{
+    if (exFat)
+        return GetExFatLayout(boot, bytesPerSector, volumeStart, layout);
     const std::uint32_t sectorsPerCluster = boot[kSectorsPerCluster];
     const std::uint32_t clusterSize = sectorsPerCluster * bytesPerSector;
     // A cluster of no bytes would divide by zero below; such a boot record
@@ -63,7 +67,7 @@ bool CFatDisk::GetLayout(FatLayout& layout) const
     }
 
     layout.clusterSize = Widen(clusterSize);
-    layout.fat1Start = Add(m_volumeStart, Widen(ReadLe16(boot + kReservedSectors) * bytesPerSector));
+    layout.fat1Start = Add(volumeStart, Widen(ReadLe16(boot + kReservedSectors) * bytesPerSector));
     std::uint32_t sectorsPerFat = ReadLe16(boot + kSectorsPerFat16);
     if (sectorsPerFat == 0)
         sectorsPerFat = ReadLe32(boot + kSectorsPerFat32);
@@ -79,7 +83,7 @@ bool CFatDisk::GetLayout(FatLayout& layout) const
     if (totalSectors == 0)
         totalSectors = ReadLe16(boot + kTotalSectors16);
     const auto volumeBytes = static_cast<std::int64_t>(static_cast<std::uint64_t>(totalSectors) * bytesPerSector);
-    const std::int64_t remaining = Subtract(Add(m_volumeStart, volumeBytes), layout.dataStart);
+    const std::int64_t remaining = Subtract(Add(volumeStart, volumeBytes), layout.dataStart);
     layout.dataSize = (remaining / layout.clusterSize) * layout.clusterSize;
     layout.tailSlack = remaining % layout.clusterSize;
 

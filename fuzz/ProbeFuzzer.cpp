@@ -3,7 +3,8 @@
 // a heap block of exactly the sector size, so a read that writes past it is
 // caught. A layout comes only from a sector that passes the boot record test
 // (FAT's or exFAT's), and a sane boot record gives its regions in address
-// order.
+// order. Every partition row lies inside the drive, and binding one gives the
+// file system the table named for it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -116,6 +117,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             disk.ReadSectorAt(address / b * b, sector.get());
         }
         Require(disk.GetLayout(again) && SameLayout(layout, again));
+    }
+
+    // The partition table with the file system at each row, and each of the
+    // first rows bound in turn: the volume there is the one the table named.
+    DrivePartitions partitions;
+    if (disk.GetPartitions(partitions)) {
+        const auto& rows = partitions.table.rows;
+        Require(partitions.fileSystems.size() == rows.size() && partitions.shownRow < static_cast<int>(rows.size()));
+        for (std::size_t i = 0; i < rows.size() && i < 4; ++i) {
+            Require(rows[i].start >= 0 && rows[i].size > 0 && rows[i].start <= info.diskSize - rows[i].size);
+            Require(disk.BindVolumeAt(rows[i].start));
+            Require(disk.GetVolumeStart(start) && start.offset == rows[i].start);
+            Require(disk.GetLayout(again) == (partitions.fileSystems[i] != 0));
+        }
     }
 
     // The same drive probed again, by the name object the last probe kept or

@@ -1,0 +1,175 @@
+#include "GptReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "Crc32.h"
+#include "LittleEndian.h"
+#include "PartitionReading.h"
+#include "PartitionTypes.h"
+
+namespace {
+
+// GPT header fields.
+constexpr std::size_t kSignature = 0;
+constexpr std::size_t kHeaderSize = 12;
+constexpr std::size_t kHeaderCrc = 16;
+constexpr std::size_t kMyLba = 24;
+constexpr std::size_t kEntryArrayLba = 72;
+constexpr std::size_t kEntryCount = 80;
+constexpr std::size_t kEntrySize = 84;
+constexpr std::size_t kEntryArrayCrc = 88;
+constexpr std::uint32_t kSmallestHeader = 92;
+
+// Partition entry fields.
+constexpr std::size_t kTypeGuid = 0;
+constexpr std::size_t kFirstLba = 32;
+constexpr std::size_t kLastLba = 40;
+constexpr std::size_t kName = 56;
+constexpr int kNameUnits = 36;
+constexpr std::uint32_t kEntryUnit = 128;
+
+// Hostile counts and sizes could ask for gigabytes; every real table has
+// 16 KiB of entries, and no tool writes more than a few hundred.
+constexpr std::uint64_t kLargestEntryArray = 1 << 20;
+
+constexpr char kGptSignature[] = "EFI PART";
+
+struct Header {
+    std::uint32_t entryCount = 0;
+    std::uint32_t entrySize = 0;
+    std::vector<std::uint8_t> entries;
+};
+
+// Loads the header at `lba` and its entry array; on the first check that
+// fails, says which.
+bool LoadHeader(CSectorSource& source, std::uint64_t lba, Header& header, PartitionFaultKind& fault)
+{
+    using Kind = PartitionFaultKind;
+    using partition::ReadResult;
+    std::vector<std::uint8_t> sector;
+    if (partition::ReadSectors(source, lba, 1, sector) != ReadResult::kRead) {
+        fault = Kind::kHeaderUnreadable;
+        return false;
+    }
+    // The callers read GPT only on sectors of at least 512 bytes.
+    const std::uint8_t* h = sector.data();
+    if (std::memcmp(h + kSignature, kGptSignature, 8) != 0) {
+        fault = Kind::kHeaderSignature;
+        return false;
+    }
+    const std::uint32_t headerSize = ReadLe32(h + kHeaderSize);
+    if (headerSize < kSmallestHeader || headerSize > sector.size()) {
+        fault = Kind::kHeaderSize;
+        return false;
+    }
+    // The CRC covers the header with its own CRC field taken as zero.
+    const std::uint32_t storedCrc = ReadLe32(h + kHeaderCrc);
+    std::memset(sector.data() + kHeaderCrc, 0, 4);
+    if (Crc32(h, headerSize) != storedCrc) {
+        fault = Kind::kHeaderCrc;
+        return false;
+    }
+    if (ReadLe64(h + kMyLba) != lba) {
+        fault = Kind::kHeaderOwnLba;
+        return false;
+    }
+    header.entrySize = ReadLe32(h + kEntrySize);
+    if (header.entrySize < kEntryUnit || header.entrySize % kEntryUnit != 0) {
+        fault = Kind::kEntrySize;
+        return false;
+    }
+    header.entryCount = ReadLe32(h + kEntryCount);
+    const std::uint64_t arrayBytes = std::uint64_t{header.entryCount} * header.entrySize;
+    if (arrayBytes > kLargestEntryArray) {
+        fault = Kind::kEntryArrayTooLarge;
+        return false;
+    }
+    const std::uint32_t bytesPerSector = source.GetBytesPerSector();
+    const std::uint64_t arraySectors = (arrayBytes + bytesPerSector - 1) / bytesPerSector;
+    const std::uint64_t arrayLba = ReadLe64(h + kEntryArrayLba);
+    // An empty array is read as one sector, so that its place is checked too.
+    const ReadResult read = partition::ReadSectors(source, arrayLba, std::max<std::uint64_t>(arraySectors, 1), header.entries);
+    if (read != ReadResult::kRead) {
+        fault = read == ReadResult::kOutsideDisk ? Kind::kEntryArrayOutsideDisk : Kind::kEntryArrayUnreadable;
+        return false;
+    }
+    if (Crc32(header.entries.data(), static_cast<std::size_t>(arrayBytes)) != ReadLe32(h + kEntryArrayCrc)) {
+        fault = Kind::kEntryArrayCrc;
+        return false;
+    }
+    return true;
+}
+
+void AddHeaderFault(PartitionTable& table, PartitionFaultKind kind, bool backup)
+{
+    PartitionFault fault;
+    fault.kind = kind;
+    fault.gpt = true;
+    fault.backup = backup;
+    partition::AddFault(table, fault);
+}
+
+CString EntryName(const std::uint8_t* entry)
+{
+    char16_t units[kNameUnits];
+    int count = 0;
+    for (; count < kNameUnits; ++count) {
+        units[count] = static_cast<char16_t>(ReadLe16(entry + kName + 2 * count));
+        if (units[count] == 0)
+            break;
+    }
+    return CodePageText(std::u16string_view(units, static_cast<std::size_t>(count)));
+}
+
+void AddRows(CSectorSource& source, const Header& header, PartitionTable& table)
+{
+    std::vector<std::size_t> added;
+    for (std::uint32_t i = 0; i < header.entryCount; ++i) {
+        const std::uint8_t* entry = header.entries.data() + std::size_t{i} * header.entrySize;
+        const std::uint8_t* type = entry + kTypeGuid;
+        if (std::all_of(type, type + 16, [](std::uint8_t byte) { return byte == 0; }))
+            continue;  // an unused entry
+        PartitionRow row;
+        row.number = static_cast<int>(i) + 1;
+        row.gpt = true;
+        std::copy(type, type + 16, row.gptType.begin());
+        row.typeGuid = GuidText(type);
+        row.typeName = GptTypeName(type);
+        row.firstLba = ReadLe64(entry + kFirstLba);
+        row.name = EntryName(entry);
+        const std::uint64_t lastLba = ReadLe64(entry + kLastLba);
+        // The last LBA is inclusive; one before the first means no sectors.
+        const std::uint64_t count = lastLba < row.firstLba ? 0 : lastLba - row.firstLba + 1;
+        if (partition::AddRow(table, source, std::move(row), count))
+            added.push_back(table.rows.size() - 1);
+    }
+    partition::FlagOverlaps(table, std::move(added));
+}
+
+}  // namespace
+
+void ReadGptTable(CSectorSource& source, PartitionTable& table, bool checkBackup)
+{
+    Header primary;
+    PartitionFaultKind primaryFault{};
+    const bool primaryGood = LoadHeader(source, 1, primary, primaryFault);
+    const bool loadBackup = !primaryGood || checkBackup;
+    Header backup;
+    PartitionFaultKind backupFault{};
+    const bool backupGood = loadBackup && LoadHeader(source, partition::SectorCount(source) - 1, backup, backupFault);
+    table.scheme = primaryGood  ? PartitionScheme::kGptPrimary
+                   : backupGood ? PartitionScheme::kGptBackup
+                                : PartitionScheme::kGptNoHeader;
+    if (!primaryGood) {
+        AddHeaderFault(table, primaryFault, false);
+        // The primary's fault says what was done about it.
+        if (backupGood)
+            table.faults.back().text += CodePageText(u"、バックアップを使用");
+    }
+    if (loadBackup && !backupGood)
+        AddHeaderFault(table, backupFault, true);
+    if (primaryGood || backupGood)
+        AddRows(source, primaryGood ? primary : backup, table);
+}

@@ -1,0 +1,118 @@
+// The partition table reader on any disk: MBR with its chain of extended boot
+// records, GPT with both headers and their CRCs. Nothing may crash, read
+// outside the disk or give a row that does not lie inside it.
+//
+// An input is a compact disk: a large disk is mostly zeros, and a backup GPT
+// header sits at its very end.
+//
+//     [drive byte] [sectors: LE32] [failing sector: LE32]
+//     then placements: [flags] [LBA: LE32] [offset in the sector: LE16]
+//                      [length: LE16] [bytes ...]
+//
+// The drive byte picks the sector size (bits 0-2: common and odd sizes, some
+// too small for a table, and 0 for a drive that reported none) and whether the backup header is
+// checked when the primary passes (bit 3). The failing sector (0xFFFFFFFF for
+// none) refuses every read that touches it. A placement's LBA counts back
+// from the last sector when bit 0 of its flags is set.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "disk/LittleEndian.h"
+#include "disk/PartitionTableReader.h"
+#include "tests/support/CMemorySectorSource.h"
+
+namespace {
+
+constexpr std::uint32_t kSectorSizes[] = {512, 4096, 1024, 2048, 256, 520, 8, 0};
+constexpr std::size_t kHeaderLength = 9;
+constexpr std::size_t kPlacementHeader = 9;
+constexpr std::uint32_t kNoFailingSector = 0xFFFFFFFF;
+constexpr int kMostLogical = 128;
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// The rows that begin before an earlier row (by start, then number) ends,
+// pair by pair: what the reader's sweep must find.
+std::size_t CountOverlappingRows(const std::vector<PartitionRow>& rows)
+{
+    std::size_t count = 0;
+    for (const PartitionRow& row : rows) {
+        const bool overlaps = std::any_of(rows.begin(), rows.end(), [&row](const PartitionRow& other) {
+            const bool before = other.start < row.start || (other.start == row.start && other.number < row.number);
+            return before && row.start < other.start + other.size;
+        });
+        count += overlaps ? 1 : 0;
+    }
+    return count;
+}
+
+void CheckTable(const PartitionTable& table, const CMemorySectorSource& source)
+{
+    const std::int64_t diskSize = source.GetDiskSize();
+    const std::int64_t b = std::max<std::int64_t>(source.GetBytesPerSector(), 1);
+    const bool gpt = table.scheme == PartitionScheme::kGptPrimary || table.scheme == PartitionScheme::kGptBackup;
+    Require(table.valid || table.rows.empty());
+    if (table.scheme == PartitionScheme::kNone || table.scheme == PartitionScheme::kGptNoHeader)
+        Require(table.rows.empty());
+    int lastNumber = 0;
+    std::size_t overlapFaults = 0;
+    for (const PartitionFault& fault : table.faults) {
+        Require(!fault.text.IsEmpty());
+        overlapFaults += fault.kind == PartitionFaultKind::kEntryOverlaps ? 1 : 0;
+    }
+    for (const PartitionRow& row : table.rows) {
+        Require(row.start >= 0 && row.size > 0 && row.start % b == 0 && row.size % b == 0);
+        Require(row.size <= diskSize && row.start <= diskSize - row.size);
+        Require(row.start == static_cast<std::int64_t>(row.firstLba) * b);
+        Require(row.gpt == gpt && !row.typeName.IsEmpty());
+        Require(row.number > 0 && (gpt || row.number <= 4 + kMostLogical));
+        if (gpt) {
+            Require(row.number > lastNumber && !row.extended && !row.typeGuid.IsEmpty());
+            lastNumber = row.number;
+        }
+    }
+    if (gpt && table.rows.size() <= 512)
+        Require(overlapFaults == CountOverlappingRows(table.rows));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < kHeaderLength)
+        return 0;
+    const std::uint32_t bytesPerSector = kSectorSizes[data[0] & 7];
+    const bool checkBackup = (data[0] & 8) != 0;
+    const std::uint64_t sectors = ReadLe32(data + 1);
+    const std::uint32_t failing = ReadLe32(data + 5);
+    CMemorySectorSource source(bytesPerSector, static_cast<std::int64_t>(sectors * bytesPerSector));
+    if (failing != kNoFailingSector)
+        source.FailSector(failing);
+    for (std::size_t at = kHeaderLength; at + kPlacementHeader <= size;) {
+        const std::uint8_t* placement = data + at;
+        std::uint64_t lba = ReadLe32(placement + 1);
+        if ((placement[0] & 1) != 0)
+            lba = sectors - 1 - lba;
+        const std::size_t length = std::min<std::size_t>(ReadLe16(placement + 7), size - at - kPlacementHeader);
+        at += kPlacementHeader + length;
+        if (lba >= sectors)
+            continue;  // nothing of the disk to place it on
+        const std::int64_t offset = static_cast<std::int64_t>(lba * bytesPerSector + ReadLe16(placement + 5));
+        source.Place(offset, std::vector<std::uint8_t>(placement + kPlacementHeader, placement + kPlacementHeader + length));
+    }
+
+    PartitionTable table;
+    const bool read = ReadPartitionTable(source, table, checkBackup);
+    Require(read == table.valid);
+    Require(source.OutOfRangeReads() == 0);
+    CheckTable(table, source);
+    DescribeScheme(table.scheme);
+    return 0;
+}

@@ -152,3 +152,17 @@ bool CFatDisk::ReadSectorAt(std::int64_t offset, std::uint8_t* destination)
     m_rawDisk.Close(handle);
     return read;
 }
+
+bool CFatDisk::ReadSectorsAt(std::int64_t offset, std::uint32_t count, std::uint8_t* destination)
+{
+    if (!m_valid || count == 0)
+        return false;
+    std::uint64_t mediumId = 0;
+    const DeviceHandle handle = m_rawDisk.Open(m_driveName, &mediumId);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const bool read =
+        mediumId == m_mediumId && m_rawDisk.ReadSectors(handle, offset, count, m_bytesPerSector, destination);
+    m_rawDisk.Close(handle);
+    return read;
+}

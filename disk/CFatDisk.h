@@ -26,6 +26,13 @@ public:
     // `destination`, which holds the sector size that GetDriveInfo reports.
     bool ReadSectorAt(std::int64_t offset, std::uint8_t* destination);
     bool GetLayout(FatLayout& layout) const;
+    // Reads `count` sectors from `offset` (a multiple of the sector size)
+    // into `destination`, which holds `count` times the sector size, with
+    // the drive opened once. False when any of them could not be read, the
+    // medium changed since the probe, or the drive now reports another
+    // sector size; `destination` may then hold some of the sectors. Callers
+    // that must know which sectors failed read them one by one.
+    bool ReadSectorsAt(std::int64_t offset, std::uint32_t count, std::uint8_t* destination);
 
 private:
     bool ReadSector(DeviceHandle handle, std::int64_t offset, const std::uint8_t*& sector);

@@ -1,5 +1,7 @@
 #include "CRawDisk.h"
 
+#include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/DeviceWorker.h"
@@ -161,5 +163,34 @@ bool CRawDisk::ReadSector(DeviceHandle handle, std::int64_t offset, const std::u
     if (!result->read)
         return false;
     sector = m_buffer.get();
+    return true;
+}
+
+bool CRawDisk::ReadSectors(DeviceHandle handle, std::int64_t offset, std::uint32_t count, std::uint32_t bytesPerSector,
+                           std::uint8_t* destination)
+{
+    if (count == 0 || bytesPerSector == 0 || count > std::numeric_limits<std::uint32_t>::max() / bytesPerSector)
+        return false;
+    const std::uint32_t length = count * bytesPerSector;
+    struct Result {
+        bool read = false;
+        std::shared_ptr<std::uint8_t> block;
+    };
+    CDeviceLayer& layer = GetDeviceLayer();
+    auto result = std::make_shared<Result>();
+    // The block is the call's own, not the caller's buffer: a call that the
+    // wait gave up on may still write into it after the caller moved on.
+    result->block = AllocateSector(length);
+    const bool answered = CDeviceWorker::Run(handle, [&layer, handle, offset, length, bytesPerSector, result] {
+        DiskGeometry geometry;
+        if (!layer.GetGeometry(handle, geometry) || geometry.bytesPerSector != bytesPerSector ||
+            !layer.SetPosition(handle, offset))
+            return;
+        std::uint32_t bytesRead = 0;
+        result->read = layer.Read(handle, result->block.get(), length, bytesRead) && bytesRead == length;
+    });
+    if (!answered || !result->read)
+        return false;
+    std::memcpy(destination, result->block.get(), length);
     return true;
 }

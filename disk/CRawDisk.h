@@ -26,6 +26,12 @@ public:
     // On success points `sector` at exactly one sector, valid until the next
     // ReadSector on this object. On failure `sector` is not written.
     bool ReadSector(DeviceHandle handle, std::int64_t offset, const std::uint8_t*& sector);
+    // Reads `count` sectors of `bytesPerSector` bytes from `offset` in one
+    // device call, into `destination`. True only when the device gave all
+    // of them, at the sector size it reports now; otherwise `destination`
+    // is not written. The last sector buffer is left as it was.
+    bool ReadSectors(DeviceHandle handle, std::int64_t offset, std::uint32_t count, std::uint32_t bytesPerSector,
+                     std::uint8_t* destination);
     // The size of the block that the last ReadSector allocated, which is the
     // sector size that read queried; 0 before any read.
     std::uint32_t GetBufferSize() const { return m_bufferSize; }

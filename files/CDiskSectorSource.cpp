@@ -1,0 +1,18 @@
+#include "CDiskSectorSource.h"
+
+CDiskSectorSource::CDiskSectorSource(CFatDisk& disk) : m_disk(disk)
+{
+    DriveInfo info;
+    if (m_disk.GetDriveInfo(info))
+        m_bytesPerSector = info.bytesPerSector;
+}
+
+bool CDiskSectorSource::ReadSector(std::int64_t offset, std::uint8_t* destination)
+{
+    return m_bytesPerSector != 0 && m_disk.ReadSectorAt(offset, destination);
+}
+
+bool CDiskSectorSource::ReadSectors(std::int64_t offset, std::uint32_t count, std::uint8_t* destination)
+{
+    return m_bytesPerSector != 0 && m_disk.ReadSectorsAt(offset, count, destination);
+}

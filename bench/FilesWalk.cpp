@@ -58,7 +58,8 @@ int main(int argc, char** argv)
         return 1;
     }
     CDiskSectorSource source(disk);
-    const std::size_t heapBefore = mallinfo2().uordblks;
+    // Blocks of 128 KiB and more are mapped apart from the heap: count both.
+    const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
     CFileWalk walk;
     if (!walk.Start(source, layout)) {
         std::fprintf(stderr, "files-walk: %s: the volume cannot be walked\n", argv[arg]);
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     }
     while (walk.Step()) {
     }
-    const std::size_t heapAfter = mallinfo2().uordblks;
+    const std::size_t heapAfter = mallinfo2().uordblks + mallinfo2().hblkhd;
     const WalkProgress progress = walk.GetProgress();
     if (list) {
         for (std::size_t i = 1; i < walk.GetRowCount(); ++i) {

@@ -32,21 +32,22 @@ folders() {
     for ((s = 0; s < 24; ++s)); do printf 'Top folder %02d/Sub folder %02d\n' "$t" "$s"; done
   done
 }
-size_of() { echo $((100 + ($1 * 7919) % 3900)); }
 
 fat32=$cache/files-fat32-20000.img
 if [ ! -f "$fat32" ]; then
   echo "making $fat32 (once)" >&2
   stage=$(mktemp -d)
   trap 'rm -rf "$stage"' EXIT
-  n=0
-  while read -r folder; do
-    mkdir -p "$stage/$folder"
-    for ((f = 0; f < 40; ++f)); do
-      head -c "$(size_of $n)" /dev/zero >"$stage/$folder/Photo number $(printf %05d $n).jpg"
-      n=$((n + 1))
-    done
-  done < <(folders)
+  folders | python3 -c '
+import os, sys
+n = 0
+for folder in sys.stdin.read().splitlines():
+    os.makedirs(os.path.join(sys.argv[1], folder))
+    for f in range(40):
+        with open(os.path.join(sys.argv[1], folder, "Photo number %05d.jpg" % n), "wb") as out:
+            out.write(bytes(100 + (n * 7919) % 3900))
+        n += 1
+' "$stage"
   truncate -s 300M "$fat32.new"
   mkfs.fat -F 32 -s 8 --invariant -i 4d6f7276 -n BENCH "$fat32.new" >/dev/null
   mcopy -s -i "$fat32.new" "$stage"/* ::/
@@ -59,14 +60,15 @@ if [ ! -f "$exfat" ]; then
   echo "making $exfat (once)" >&2
   truncate -s 300M "$exfat.new"
   mkfs.exfat -c 4K -L BENCH "$exfat.new" >/dev/null
-  n=0
-  while read -r folder; do
-    printf 'd\t%s\n' "$folder"
-    for ((f = 0; f < 40; ++f)); do
-      printf 'f\t%s/Photo number %05d.jpg\t%d\n' "$folder" "$n" "$(size_of $n)"
-      n=$((n + 1))
-    done
-  done < <(folders) | "$tree" "$exfat.new"
+  folders | python3 -c '
+import sys
+n = 0
+for folder in sys.stdin.read().splitlines():
+    print("d\t%s" % folder)
+    for f in range(40):
+        print("f\t%s/Photo number %05d.jpg\t%d" % (folder, n, 100 + (n * 7919) % 3900))
+        n += 1
+' | "$tree" "$exfat.new"
   mv "$exfat.new" "$exfat"
 fi
 

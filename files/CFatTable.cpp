@@ -129,11 +129,3 @@ FatEntry CFatTable::Get(std::uint32_t n)
         entry.kind = FatEntry::kInvalid;
     return entry;
 }
-
-std::size_t CFatTable::GetCacheBytes() const
-{
-    std::size_t bytes = 0;
-    for (const Block& block : m_slots)
-        bytes += block.bytes.capacity();
-    return bytes;
-}

@@ -31,8 +31,6 @@ public:
 
     // The entry of cluster `n`; kInvalid for a number outside the volume.
     FatEntry Get(std::uint32_t n);
-    // The bytes the cache holds now.
-    std::size_t GetCacheBytes() const;
 
 private:
     struct Block {

@@ -18,7 +18,9 @@ CVolumeReader::CVolumeReader(CSectorSource& source) : m_source(source), m_bytesP
 bool CVolumeReader::ReadRun(std::int64_t sectorOffset, std::uint32_t count, std::uint8_t* destination)
 {
     ++m_sectorReads;
-    if (m_source.ReadSectors(sectorOffset, count, destination)) {
+    const bool read = count == 1 ? m_source.ReadSector(sectorOffset, destination)
+                                 : m_source.ReadSectors(sectorOffset, count, destination);
+    if (read) {
         m_bytesRead += std::uint64_t{count} * m_bytesPerSector;
         return true;
     }

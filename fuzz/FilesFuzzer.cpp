@@ -112,12 +112,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(progress.foldersRead <= progress.foldersFound);
     CheckRows(walk);
     CheckMap(walk);
+    Require(walk.GetMemoryBytes() > 0);
     const VolumeGeometry& g = walk.GetGeometry();
+    // The header's cluster and a stretch after it: free, lost, bad and owned ones.
     const std::uint32_t cluster = 2 + (g.clusterCount > 0 ? fuzz.Header()[0] % g.clusterCount : 0);
-    const ClusterOwner owner = walk.GetOwner(cluster);
-    Require(g.clusterCount == 0 ? owner.kind == ClusterOwner::kOutside : owner.kind != ClusterOwner::kOutside);
-    if (owner.kind == ClusterOwner::kFile)
-        Require(owner.row < walk.GetRowCount() && !walk.GetRow(owner.row).IsDeleted());
+    for (std::uint32_t c = cluster; c < cluster + 64; ++c) {
+        const ClusterOwner owner = walk.GetOwner(c);
+        Require(g.IsCluster(c) == (owner.kind != ClusterOwner::kOutside));
+        if (owner.kind == ClusterOwner::kFile)
+            Require(owner.row < walk.GetRowCount() && !walk.GetRow(owner.row).IsDeleted());
+        if (owner.hasGuess)
+            Require(owner.guessRow < walk.GetRowCount() && walk.GetRow(owner.guessRow).IsDeleted());
+    }
+    // A walk stopped after its first step keeps what it found and answers no owner.
+    CFileWalk stopped;
+    if (stopped.Start(source, layout) && stopped.Step()) {
+        stopped.Stop();
+        Require(!stopped.Step() && stopped.GetProgress().done && !stopped.GetProgress().complete);
+        Require(stopped.GetOwner(cluster).kind != ClusterOwner::kFile);
+    }
     CheckChainSteps(disk, source, fuzz.Header()[0] & 1 ? &walk : nullptr, cluster);
     return 0;
 }

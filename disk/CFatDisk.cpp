@@ -1,6 +1,7 @@
 #include "CFatDisk.h"
 
 #include <cstring>
+#include <limits>
 
 #include "ExFatBootSector.h"
 #include "LittleEndian.h"
@@ -194,4 +195,18 @@ bool CFatDisk::ReadSectorAt(std::int64_t offset, std::uint8_t* destination)
         std::memcpy(destination, sector, m_bytesPerSector);
     m_rawDisk.Close(handle);
     return read;
+}
+
+bool CFatDisk::ReadSectorsAt(std::int64_t offset, std::uint32_t count, std::uint8_t* destination)
+{
+    if (!m_valid || count == 0 || count > std::numeric_limits<std::uint32_t>::max() / m_bytesPerSector)
+        return false;
+    const std::uint32_t length = count * m_bytesPerSector;
+    // A block of the call's own: a read that the wait gave up on may still
+    // write into it after the caller has moved on.
+    const auto block = CRawDisk::AllocateSpan(length);
+    if (ReadSpanAt(offset, length, block) != SpanRead::Read)
+        return false;
+    std::memcpy(destination, block.get(), length);
+    return true;
 }

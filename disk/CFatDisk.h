@@ -46,6 +46,13 @@ public:
     // a failed read from a drive that is gone or holds another medium.
     SpanRead ReadSpanAt(std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination);
     bool GetLayout(FatLayout& layout) const;
+    // Reads `count` sectors from `offset` (a multiple of the sector size)
+    // into `destination`, which holds `count` times the sector size, with
+    // the drive opened once. False when any of them could not be read, the
+    // medium changed since the probe, or the drive now reports another
+    // sector size; `destination` may then hold some of the sectors. Callers
+    // that must know which sectors failed read them one by one.
+    bool ReadSectorsAt(std::int64_t offset, std::uint32_t count, std::uint8_t* destination);
 
     // Reads the drive's partition table and the file system at each row's
     // start. False, with `partitions.valid` false, when nothing is bound, the

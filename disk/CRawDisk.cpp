@@ -1,5 +1,7 @@
 #include "CRawDisk.h"
 
+#include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/devices/DeviceWorker.h"

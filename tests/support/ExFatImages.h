@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "disk/FatLayout.h"
 
@@ -56,5 +57,23 @@ bool Check(const std::string& volumePath);
 // the FAT are kept right, so that fsck.exfat finds the volume clean. Needs
 // clusters of at least 4 KiB and a root directory cluster with room.
 bool AddSampleFiles(const std::string& path, std::int64_t volumeStart);
+
+// One folder or file for AddTree.
+struct TreeItem {
+    std::u16string path;     // from the root, folders separated by '/'
+    bool directory = false;
+    std::uint64_t size = 0;  // a file's length; a folder gets the clusters its entries need
+    bool chained = true;     // clusters chained in the FAT, else NoFatChain
+    bool fragmented = false; // a chained file of two or more clusters split by a free cluster
+    bool deleted = false;    // entries marked deleted, clusters left free
+};
+
+// Writes the items, in order, into the exFAT volume at byte `volumeStart` of
+// the image; a folder comes before what it holds. Entry sets carry their
+// SetChecksum and NameHash, and the bitmap and the FAT are kept right, so
+// that fsck.exfat finds the volume clean. File bytes are left as they were.
+// False when the root directory's cluster or the volume has no room, or a
+// parent folder is missing.
+bool AddTree(const std::string& path, std::int64_t volumeStart, const std::vector<TreeItem>& items);
 
 }  // namespace exfatimages

@@ -1,0 +1,18 @@
+#include "CDiskWalkSource.h"
+
+CDiskWalkSource::CDiskWalkSource(CFatDisk& disk) : m_disk(disk)
+{
+    DriveInfo info;
+    if (m_disk.GetDriveInfo(info))
+        m_bytesPerSector = info.bytesPerSector;
+}
+
+bool CDiskWalkSource::ReadSector(std::int64_t offset, std::uint8_t* destination)
+{
+    return m_bytesPerSector != 0 && m_disk.ReadSectorAt(offset, destination);
+}
+
+bool CDiskWalkSource::ReadSectors(std::int64_t offset, std::uint32_t count, std::uint8_t* destination)
+{
+    return m_bytesPerSector != 0 && m_disk.ReadSectorsAt(offset, count, destination);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "CWalkSource.h"
+#include "disk/CFatDisk.h"
+
+// The volume shown: every read goes through the volume object, and so
+// through the device worker while the calling thread waits. A run of
+// sectors costs one opening of the drive.
+class CDiskWalkSource final : public CWalkSource {
+public:
+    explicit CDiskWalkSource(CFatDisk& disk);
+
+    std::uint32_t GetBytesPerSector() const override { return m_bytesPerSector; }
+    bool ReadSector(std::int64_t offset, std::uint8_t* destination) override;
+    bool ReadSectors(std::int64_t offset, std::uint32_t count, std::uint8_t* destination) override;
+
+private:
+    CFatDisk& m_disk;
+    std::uint32_t m_bytesPerSector = 0;
+};

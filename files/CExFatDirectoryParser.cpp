@@ -1,0 +1,120 @@
+#include "CExFatDirectoryParser.h"
+
+#include "disk/LittleEndian.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+constexpr std::size_t kEntryType = 0;
+constexpr std::uint8_t kEndOfDirectory = 0x00;
+constexpr std::uint8_t kInUse = 0x80;
+constexpr std::uint8_t kSecondary = 0x40;  // type bit: a secondary entry
+constexpr std::uint8_t kAllocationBitmap = 0x81;
+constexpr std::uint8_t kUpCaseTable = 0x82;
+constexpr std::uint8_t kFile = 0x85;
+constexpr std::uint8_t kStreamExtension = 0xC0;
+constexpr std::uint8_t kFileName = 0xC1;
+
+// File entry.
+constexpr std::size_t kSecondaryCount = 1;
+constexpr std::size_t kFileAttributes = 4;
+constexpr std::uint16_t kDirectory = 0x10;
+// Stream extension.
+constexpr std::size_t kGeneralSecondaryFlags = 1;
+constexpr std::uint8_t kNoFatChain = 0x02;
+constexpr std::size_t kNameLength = 3;
+// Stream extension, bitmap and up-case table alike.
+constexpr std::size_t kFirstCluster = 20;
+constexpr std::size_t kDataLength = 24;
+// File name.
+constexpr std::size_t kFileNameUnits = 2;
+constexpr std::size_t kUnitsPerNameEntry = 15;
+
+}  // namespace
+
+void CExFatDirectoryParser::Reset()
+{
+    m_open = false;
+    m_haveStream = false;
+    m_remaining = 0;
+    m_name.clear();
+}
+
+void CExFatDirectoryParser::Flush(std::vector<FoundEntry>& found)
+{
+    if (m_open && m_haveStream) {
+        FoundEntry file;
+        std::u16string name = m_name.substr(0, m_nameLength);
+        if (const auto end = name.find(u'\0'); end != std::u16string::npos)
+            name.resize(end);
+        if (!name.empty()) {
+            std::string bytes(2 * name.size(), '\0');
+            const int written = WideCharToMultiByte(name.data(), static_cast<int>(name.size()), bytes.data(),
+                                                    static_cast<int>(bytes.size()));
+            bytes.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+            file.name = std::move(bytes);
+        }
+        file.attributes = static_cast<std::uint8_t>(m_attributes);
+        file.directory = (m_attributes & kDirectory) != 0;
+        file.deleted = m_deleted;
+        file.contiguous = (m_flags & kNoFatChain) != 0;
+        file.firstCluster = m_firstCluster;
+        file.size = m_dataLength;
+        found.push_back(std::move(file));
+    }
+    Reset();
+}
+
+bool CExFatDirectoryParser::Feed(const std::uint8_t* entry, bool readable, std::vector<FoundEntry>& found)
+{
+    if (!readable) {
+        Reset();
+        return true;
+    }
+    const std::uint8_t type = entry[kEntryType];
+    if (type == kEndOfDirectory) {
+        Flush(found);
+        return false;
+    }
+    const bool deleted = (type & kInUse) == 0;
+    const std::uint8_t kind = type | kInUse;
+    if ((kind & kSecondary) == 0) {
+        // A primary entry ends the set before it, complete or not.
+        Flush(found);
+        if (kind == kFile) {
+            m_open = true;
+            m_deleted = deleted;
+            m_remaining = entry[kSecondaryCount];
+            m_attributes = ReadLe16(entry + kFileAttributes);
+        } else if (!deleted && (kind == kAllocationBitmap || kind == kUpCaseTable)) {
+            FoundEntry system;
+            system.name = kind == kAllocationBitmap ? "$ALLOC_BITMAP" : "$UPCASE_TABLE";
+            system.system = true;
+            system.firstCluster = ReadLe32(entry + kFirstCluster);
+            system.size = ReadLe64(entry + kDataLength);
+            found.push_back(std::move(system));
+        }
+        return true;
+    }
+    if (!m_open || m_remaining == 0 || deleted != m_deleted) {
+        Reset();
+        return true;
+    }
+    if (kind == kStreamExtension && !m_haveStream) {
+        m_haveStream = true;
+        m_flags = entry[kGeneralSecondaryFlags];
+        m_nameLength = entry[kNameLength];
+        m_firstCluster = ReadLe32(entry + kFirstCluster);
+        m_dataLength = ReadLe64(entry + kDataLength);
+    } else if (kind == kFileName && m_haveStream) {
+        for (std::size_t i = 0; i < kUnitsPerNameEntry && m_name.size() < m_nameLength; ++i)
+            m_name.push_back(static_cast<char16_t>(ReadLe16(entry + kFileNameUnits + 2 * i)));
+    } else if (!m_haveStream) {
+        // The stream extension must come first.
+        Reset();
+        return true;
+    }
+    if (--m_remaining == 0)
+        Flush(found);
+    return true;
+}

@@ -92,13 +92,30 @@ Outcome RunProgram(const std::string& arguments)
     return outcome;
 }
 
+// The usage text as a user reads it, word for word: a change to it is a
+// change to what the program tells its users, and shows up here.
+constexpr const char* kUsage =
+    "Usage: morvane [--sector-size N] [FILE...]\n"
+    "Show a disk one sector at a time as hexadecimal text, aware of the FAT and\n"
+    "exFAT file systems.\n"
+    "\n"
+    "Each FILE, a disk image or a block device such as /dev/sdb, becomes one more\n"
+    "drive after PHYSICALDRIVE0 to PHYSICALDRIVE9; the last one is shown first.\n"
+    "Nothing is ever written.\n"
+    "\n"
+    "      --sector-size N  read image files in sectors of N bytes (512, 1024, 2048\n"
+    "                       or 4096); by default the size a FAT boot record at the\n"
+    "                       start of the file states, else 512\n"
+    "      --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "      --               end of options: what follows are files\n";
+
 TEST(CommandLineAnswers, HelpAndVersionOnStandardOutputWithoutADisplay)
 {
     const Outcome help = RunProgram("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, UsageText());
+    EXPECT_EQ(help.out, kUsage);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: morvane [--sector-size N] [FILE...]\n", 0), 0U);
 
     const Outcome version = RunProgram("--version");
     EXPECT_EQ(version.status, 0);
@@ -121,7 +138,7 @@ TEST(CommandLineAnswers, AWrongOptionGivesTheUsageOnStandardErrorAndStatus2)
         const Outcome wrong = RunProgram(c.arguments);
         EXPECT_EQ(wrong.status, 2) << c.arguments;
         EXPECT_EQ(wrong.out, "") << c.arguments;
-        EXPECT_EQ(wrong.err, c.complaint + UsageText()) << c.arguments;
+        EXPECT_EQ(wrong.err, std::string(c.complaint) + kUsage) << c.arguments;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ExFatImages.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
     void SetUp() override
     {
         if (!exfatimages::HaveTools())
-            GTEST_SKIP() << "exfatprogs or sfdisk is not installed";
+            SKIP_OR_FAIL() << "exfatprogs or sfdisk is not installed";
     }
 
     CLinuxDeviceLayer m_layer;
@@ -45,17 +46,17 @@ protected:
 
 TEST_F(ExFatLoop, CardWithFilesReadsAsTheImageHoldsIt)
 {
-    ASSERT_TRUE(exfatimages::MakeCard(m_image, m_volume, 16, "4K"));
+    ASSERT_TRUE(exfatimages::MakeCard(m_image, m_volume, 16, "4K")) << imagetools::LastFailure();
     exfatimages::Dumped dumped;
-    ASSERT_TRUE(exfatimages::Dump(m_volume, dumped));
+    ASSERT_TRUE(exfatimages::Dump(m_volume, dumped)) << imagetools::LastFailure();
     ASSERT_TRUE(exfatimages::AddSampleFiles(m_image, 1 << 20));
     const std::vector<std::uint8_t> before = imagetools::ReadFile(m_image);
     auto loop = std::make_unique<imagetools::LoopDevice>(m_image);
     if (!loop->Attached())
-        GTEST_SKIP() << loop->Reason();
+        SKIP_OR_FAIL() << loop->Reason();
     const CString drive = DriveOf(*loop);
     if (drive.IsEmpty())
-        GTEST_SKIP() << "the loop device is not among drives 0 to 9 on this machine";
+        SKIP_OR_FAIL() << "the loop device is not among drives 0 to 9 on this machine";
 
     CFatDisk disk;
     ASSERT_TRUE(disk.Probe(drive));
@@ -76,9 +77,9 @@ TEST_F(ExFatLoop, Sectors4096OnTheirOwnSectorSizeOnly)
 {
     std::string reason;
     if (!exfatimages::MakeSuperfloppy4096(m_image, 64, "16K", reason))
-        GTEST_SKIP() << reason;
+        SKIP_OR_FAIL() << reason;
     exfatimages::Dumped dumped;
-    ASSERT_TRUE(exfatimages::Dump(m_image, dumped));
+    ASSERT_TRUE(exfatimages::Dump(m_image, dumped)) << imagetools::LastFailure();
     ASSERT_EQ(dumped.sectorBits, 12U);
     ASSERT_TRUE(exfatimages::AddSampleFiles(m_image, 0));
     EXPECT_TRUE(exfatimages::Check(m_image));
@@ -100,10 +101,10 @@ TEST_F(ExFatLoop, Sectors4096OnTheirOwnSectorSizeOnly)
 
     imagetools::LoopDevice loop(m_image, 4096);
     if (!loop.Attached())
-        GTEST_SKIP() << loop.Reason();
+        SKIP_OR_FAIL() << loop.Reason();
     const CString drive = DriveOf(loop);
     if (drive.IsEmpty())
-        GTEST_SKIP() << "the loop device is not among drives 0 to 9 on this machine";
+        SKIP_OR_FAIL() << "the loop device is not among drives 0 to 9 on this machine";
     CFatDisk disk;
     ASSERT_TRUE(disk.Probe(drive));
     DriveInfo info;

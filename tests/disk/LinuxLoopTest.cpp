@@ -11,6 +11,7 @@
 #include "platform/devices/LinuxDeviceLayer.h"
 #include "tests/support/FatImages.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -21,18 +22,18 @@ protected:
     void SetUp() override
     {
         if (!fatimages::HaveTools())
-            GTEST_SKIP() << "mkfs.fat or sfdisk is not installed";
-        ASSERT_TRUE(fatimages::MakeCard16(m_image));
+            SKIP_OR_FAIL() << "mkfs.fat or sfdisk is not installed";
+        ASSERT_TRUE(fatimages::MakeCard16(m_image)) << imagetools::LastFailure();
         m_before = imagetools::ReadFile(m_image);
         m_loop = std::make_unique<imagetools::LoopDevice>(m_image);
         if (!m_loop->Attached())
-            GTEST_SKIP() << m_loop->Reason();
+            SKIP_OR_FAIL() << m_loop->Reason();
         const auto drives = m_layer.ListDrives();
         for (std::size_t i = 0; i < drives.size(); ++i)
             if (drives[i].name == m_loop->Name())
                 m_drive = CString::Format("PHYSICALDRIVE%d", static_cast<int>(i));
         if (m_drive.IsEmpty())
-            GTEST_SKIP() << "the loop device is not among drives 0 to 9 on this machine";
+            SKIP_OR_FAIL() << "the loop device is not among drives 0 to 9 on this machine";
     }
 
     CLinuxDeviceLayer m_layer;

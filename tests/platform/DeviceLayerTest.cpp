@@ -18,6 +18,7 @@
 #include "platform/devices/LinuxDeviceLayer.h"
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ protected:
     {
         m_subject = GetParam().make(m_dir);
         if (m_subject.layer == nullptr)
-            GTEST_SKIP() << m_subject.skipReason;
+            SKIP_OR_FAIL() << m_subject.skipReason;
     }
     void TearDown() override
     {

@@ -133,9 +133,8 @@ protected:
     void SetUp() override
     {
         if (::geteuid() != 0)
-            GTEST_SKIP() << "loop devices and FUSE mounts need root";
-        if (Images().card16.empty())
-            GTEST_SKIP() << "mkfs.fat, sfdisk or mtools missing";
+            SKIP_OR_FAIL() << "loop devices and FUSE mounts need root";
+        REQUIRE_TEST_IMAGES();
     }
     void TearDown() override
     {
@@ -205,13 +204,13 @@ TEST_F(FailingMedia, SlowSectorKeepsTheWindowAliveAndABadOneFailsAsDesigned)
                                           std::vector<std::string>{"eio:" + std::to_string(kBadSector),
                                                                    "delay:" + std::to_string(kSlowSector) + ":2000"});
     if (!m_mount->Mounted())
-        GTEST_SKIP() << "morvane_slowfs could not mount (no /dev/fuse?)";
+        SKIP_OR_FAIL() << "morvane_slowfs could not mount (no /dev/fuse?)";
     const Loop& card = Attach(m_mount->File());
     ASSERT_TRUE(card.Attached());
     InstallLayer();
     const std::string drive = DriveOf(card);
     if (drive.empty())
-        GTEST_SKIP() << "the loop device is not among drives 0 to 9 here";
+        SKIP_OR_FAIL() << "the loop device is not among drives 0 to 9 here";
     const auto image = imagetools::ReadFile(Images().card16);
 
     RunProgram([&](CWnd& dialog) {
@@ -246,13 +245,13 @@ TEST_F(FailingMedia, ClosingDuringAReadThatNeverReturns)
     m_mount = std::make_unique<SlowMount>(Images().card16, m_dir.File("mnt"),
                                           std::vector<std::string>{"delay:" + std::to_string(kSlowSector) + ":3600000"});
     if (!m_mount->Mounted())
-        GTEST_SKIP() << "morvane_slowfs could not mount (no /dev/fuse?)";
+        SKIP_OR_FAIL() << "morvane_slowfs could not mount (no /dev/fuse?)";
     const Loop& card = Attach(m_mount->File());
     ASSERT_TRUE(card.Attached());
     InstallLayer();
     const std::string drive = DriveOf(card);
     if (drive.empty())
-        GTEST_SKIP() << "the loop device is not among drives 0 to 9 here";
+        SKIP_OR_FAIL() << "the loop device is not among drives 0 to 9 here";
 
     RunProgram([&](CWnd& dialog) {
         Choose(dialog, drive);
@@ -325,7 +324,7 @@ TEST_P(HotPlug, NoPageShowsAnotherMediumsBytes)
     std::string lowerDrive = DriveOf(*lower);
     std::string shownDrive = DriveOf(*shown);
     if (lowerDrive.empty() || shownDrive.empty())
-        GTEST_SKIP() << "the loop devices are not among drives 0 to 9 here";
+        SKIP_OR_FAIL() << "the loop devices are not among drives 0 to 9 here";
     if (lowerDrive > shownDrive) {
         std::swap(lower, shown);
         std::swap(lowerDrive, shownDrive);

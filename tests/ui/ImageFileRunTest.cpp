@@ -72,8 +72,7 @@ class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (Images().floppy12.empty())
-            GTEST_SKIP() << "mkfs.fat, sfdisk or mtools missing";
+        REQUIRE_TEST_IMAGES();
         InstallProgramDevices().imageFiles.Forget();
         InstallProgramDevices().imageFiles.SetSectorSize(0);
     }
@@ -155,7 +154,7 @@ TEST_P(BigSectors, PagesStepByTheFilesSectorSize)
     const BigSectorCase& c = GetParam();
     const std::string path = m_dir.File("big.img");
     if (c.fat) {
-        ASSERT_TRUE(fatimages::MakeBigSector16(path));
+        ASSERT_TRUE(fatimages::MakeBigSector16(path)) << imagetools::LastFailure();
     } else {
         imagetools::WriteFile(path, std::vector<std::uint8_t>(64 * 1024, 0x5A));
     }
@@ -270,14 +269,14 @@ TEST_P(LoopTwin, AFileShowsWhatItsLoopDeviceShows)
     const std::string path = Copy(sources[GetParam()], "twin.img");
     imagetools::LoopDevice loop(path);
     if (!loop.Attached())
-        GTEST_SKIP() << loop.Reason();
+        SKIP_OR_FAIL() << loop.Reason();
     const auto drives = CLinuxDeviceLayer().ListDrives();
     int number = -1;
     for (std::size_t i = 0; i < drives.size(); ++i)
         if (drives[i].name == loop.Name())
             number = static_cast<int>(i);
     if (number < 0 || number > 9)
-        GTEST_SKIP() << "the loop device is not among drives 0 to 9 here";
+        SKIP_OR_FAIL() << "the loop device is not among drives 0 to 9 here";
     // A catalogue of this run's own: the process's block-device layer keeps
     // the drive table of its first look, from before this loop device was
     // attached.

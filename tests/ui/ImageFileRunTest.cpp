@@ -1,8 +1,9 @@
 // The real program over image files, on the Linux device layer with no test
 // layer in between: files from the command line and dropped on the window,
-// the files it refuses, and every file shown exactly as its loop-attached twin.
+// and the files it refuses (LoopTwinTest.cpp shows each file as its
+// loop-attached twin).
 //
-// All but LoopTwin run as an unprivileged user (run-as-user.sh switches when
+// Every case runs as an unprivileged user (run-as-user.sh switches when
 // started as root), to show that reading a readable file needs no rights.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "FatImages.h"
 #include "ImageTools.h"
 #include "ProgramRun.h"
+#include "WindowPages.h"
 #include "app/ProgramDevices.h"
 #include "platform/devices/DeviceCatalogue.h"
 #include "platform/devices/ImageFileDevices.h"
@@ -29,44 +31,6 @@
 namespace wd = windowdriver;
 
 namespace {
-
-constexpr int kSummaryIds[] = {IDC_BPB, IDC_FAT1, IDC_FAT2, IDC_ROOT, IDC_DATA, IDC_DISK_SIZE, IDC_CLUSTER_SIZE,
-                               IDC_FAT_SIZE, IDC_ROOT_SIZE, IDC_DATA_SIZE, IDC_TAIL_SLACK, IDC_FAT_TYPE, IDC_MEDIA_TYPE};
-
-std::vector<std::string> Summary(CWnd& dialog)
-{
-    std::vector<std::string> texts;
-    for (const int id : kSummaryIds)
-        texts.push_back(Shown(dialog, id));
-    return texts;
-}
-
-std::string SelectedEntry(CWnd& dialog)
-{
-    return Shown(dialog, IDC_DRIVE);
-}
-
-// The pages a user looks at first: each region, a step past it, a typed
-// address, the directory view of the root; each with its label.
-std::vector<std::string> Pages(CWnd& dialog)
-{
-    std::vector<std::string> pages;
-    const auto look = [&] { pages.push_back(Shown(dialog, IDC_LOCATION) + "\n" + Shown(dialog, IDC_DUMP)); };
-    for (const int region : {IDC_BPB, IDC_FAT1, IDC_FAT2, IDC_ROOT, IDC_DATA}) {
-        Press(dialog, region);
-        look();
-        wd::PressKey(dialog, VK_NEXT);
-        look();
-    }
-    Type(dialog, IDC_ADDRESS, "4400");
-    Press(dialog, IDOK);
-    look();
-    Press(dialog, IDC_SHOW_DIRECTORY);
-    Press(dialog, IDC_ROOT);
-    look();
-    Press(dialog, IDC_SHOW_DIRECTORY);
-    return pages;
-}
 
 class ImageFiles : public ::testing::Test {
 protected:
@@ -257,52 +221,5 @@ TEST_F(ImageFiles, AFileReplacedAfterStartIsNotShownUnderTheOldEntry)
         },
         {card});
 }
-
-// Root only: each image shown as a file and as a loop device attached from the
-// same file, in one run, gives the same summary, pages and labels.
-class LoopTwin : public ImageFiles, public ::testing::WithParamInterface<int> {};
-
-TEST_P(LoopTwin, AFileShowsWhatItsLoopDeviceShows)
-{
-    const TestImages& images = Images();
-    const std::string sources[] = {images.floppy12, images.card16, images.card32, images.japaneseNames};
-    const std::string path = Copy(sources[GetParam()], "twin.img");
-    imagetools::LoopDevice loop(path);
-    if (!loop.Attached())
-        SKIP_OR_FAIL() << loop.Reason();
-    const auto drives = CLinuxDeviceLayer().ListDrives();
-    int number = -1;
-    for (std::size_t i = 0; i < drives.size(); ++i)
-        if (drives[i].name == loop.Name())
-            number = static_cast<int>(i);
-    if (number < 0 || number > 9)
-        SKIP_OR_FAIL() << "the loop device is not among drives 0 to 9 here";
-    // A catalogue of this run's own: the process's block-device layer keeps
-    // the drive table of its first look, from before this loop device was
-    // attached.
-    CLinuxDeviceLayer layer;
-    CImageFileDevices files;
-    CDeviceCatalogue catalogue(layer, files);
-    CScopedDeviceLayer installed(catalogue);
-    CScopedDriveCatalogue installedCatalogue(catalogue);
-    RunProgram(
-        [&](CWnd& dialog) {
-            ASSERT_EQ(SelectedEntry(dialog), "twin.img");
-            const auto fileSummary = Summary(dialog);
-            const auto filePages = Pages(dialog);
-            const auto entries = wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE));
-            const auto entry = std::find(entries.begin(), entries.end(), "PHYSICALDRIVE" + std::to_string(number));
-            ASSERT_NE(entry, entries.end());
-            wd::ChooseListEntry(*dialog.GetDlgItem(IDC_DRIVE), static_cast<int>(entry - entries.begin()));
-            EXPECT_EQ(Summary(dialog), fileSummary);
-            EXPECT_EQ(Pages(dialog), filePages);
-        },
-        {path});
-}
-
-constexpr const char* kTwinNames[] = {"Floppy12", "Card16", "Card32", "JapaneseNames"};
-
-INSTANTIATE_TEST_SUITE_P(Images, LoopTwin, ::testing::Values(0, 1, 2, 3),
-                         [](const auto& info) { return std::string(kTwinNames[info.param]); });
 
 }  // namespace

@@ -2,9 +2,15 @@
 // with its exit status, where no window is wanted.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -140,6 +146,54 @@ TEST(CommandLineAnswers, AWrongOptionGivesTheUsageOnStandardErrorAndStatus2)
         EXPECT_EQ(wrong.out, "") << c.arguments;
         EXPECT_EQ(wrong.err, std::string(c.complaint) + kUsage) << c.arguments;
     }
+}
+
+// The built program given a sector size and files, with a window on the
+// offscreen platform: the files reach its devices, which refuse the two that
+// do not exist, each with its line on stderr. The first is named like a
+// toolkit option with a value after it: the toolkit sees only the program's
+// name, so it starts rather than look for a platform of that name. The
+// program stays open on the first refusal's message box; it is ended once
+// that line has come, however long that takes.
+TEST(CommandLineAnswers, FilesAndSectorSizeReachTheDevicesAndNoneReachesTheToolkit)
+{
+    const std::string folder = testing::TempDir() + "/morvane-files-" + std::to_string(::getpid());
+    const std::string missing = folder + "/missing.img";
+    const std::string errFile = folder + ".err";
+    std::remove(errFile.c_str());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::freopen(errFile.c_str(), "w", stderr);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl(MORVANE_PROGRAM, "morvane", "--sector-size", "4096", "--", "-platform", missing.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const std::string expected = "morvane: ファイル「-platform」を開けません。" + std::string(std::strerror(ENOENT));
+    std::vector<std::string> lines;
+    int status = 0;
+    bool ended = false;
+    while (lines.empty() && !ended) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        lines.clear();
+        if (FILE* err = std::fopen(errFile.c_str(), "r")) {
+            char line[1024];
+            while (std::fgets(line, sizeof line, err) != nullptr)
+                if (std::string_view(line).starts_with("morvane: "))
+                    lines.emplace_back(line, std::strlen(line) - 1);
+            std::fclose(err);
+        }
+        if (lines.empty() && !ended)
+            ::usleep(20000);
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_FALSE(ended) << "the program ended by itself, status " << status;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], expected) << "the first file, refused by the devices";
+    std::remove(errFile.c_str());
 }
 
 }  // namespace

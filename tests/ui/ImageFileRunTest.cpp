@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "FatImages.h"
 #include "ImageTools.h"
@@ -100,15 +101,18 @@ TEST_F(ImageFiles, DirectoryPageWithJapaneseLongNames)
 struct BigSectorCase {
     const char* name;
     bool fat;                  // the 4096-byte FAT16 volume, else bytes without a boot record
+    bool signedAtTheEnd;       // the volume's signature copied to the end of its 4096-byte sector
     std::uint32_t given;       // --sector-size, 0 when not given
     const char* secondPage;    // the address of the page two steps from 0
+    const char* fatType;
 };
 
 constexpr BigSectorCase kBigSectors[] = {
-    {"DetectedFromTheBootRecord", true, 0, "00001000"},
-    {"GivenForAVolume", true, 4096, "00001000"},
-    {"GivenForBytesWithoutBootRecord", false, 4096, "00001000"},
-    {"NeitherGivenNorStatedIs512", false, 0, "00000200"},
+    {"DetectedFromTheBootRecord", true, false, 0, "00001000", ""},
+    {"GivenForAVolume", true, false, 4096, "00001000", ""},
+    {"GivenForBytesWithoutBootRecord", false, false, 4096, "00001000", ""},
+    {"NeitherGivenNorStatedIs512", false, false, 0, "00000200", ""},
+    {"RecognisedAsFatWhenSignedAtTheSectorsEnd", true, true, 0, "00001000", "FAT16"},
 };
 
 class BigSectors : public ImageFiles, public ::testing::WithParamInterface<BigSectorCase> {};
@@ -119,6 +123,8 @@ TEST_P(BigSectors, PagesStepByTheFilesSectorSize)
     const std::string path = m_dir.File("big.img");
     if (c.fat) {
         ASSERT_TRUE(fatimages::MakeBigSector16(path)) << imagetools::LastFailure();
+        if (c.signedAtTheEnd)
+            imagetools::PatchFile(path, 4094, {0x55, 0xAA});
     } else {
         imagetools::WriteFile(path, std::vector<std::uint8_t>(64 * 1024, 0x5A));
     }
@@ -128,8 +134,8 @@ TEST_P(BigSectors, PagesStepByTheFilesSectorSize)
             EXPECT_EQ(Shown(dialog, IDC_DISK_SIZE), c.fat ? "33,554,432" : "65,536");
             // mkfs.fat signs the boot record at byte 510, not at the end of a
             // 4096-byte sector, so the volume is not taken for FAT, as on a
-            // drive of 4096-byte sectors.
-            EXPECT_EQ(Shown(dialog, IDC_FAT_TYPE), "");
+            // drive of 4096-byte sectors, until the signature is at the end.
+            EXPECT_EQ(Shown(dialog, IDC_FAT_TYPE), c.fatType);
             wd::PressKey(dialog, VK_NEXT);
             wd::PressKey(dialog, VK_NEXT);
             CString address;
@@ -168,6 +174,35 @@ TEST_F(ImageFiles, ADroppedFileIsAddedAndChosen)
             EXPECT_EQ(SelectedEntry(dialog), "card.img");
         },
         {floppy});
+}
+
+TEST_F(ImageFiles, ARefusedDroppedFileIsReportedAndChangesNothing)
+{
+    const std::string card = Copy(Images().card16, "card.img");
+    const std::string missing = m_dir.File("gone.img");
+    CMessageBoxRecorder boxes;
+    testing::internal::CaptureStderr();
+    RunProgram(
+        [&](CWnd& dialog) {
+            const auto entries = wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE));
+            Press(dialog, IDC_FAT1);
+            const std::string page = Shown(dialog, IDC_DUMP);
+            wd::DropFiles(*dialog.GetDlgItem(IDC_DUMP), {missing});
+            EXPECT_EQ(wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE)), entries);
+            EXPECT_EQ(SelectedEntry(dialog), "card.img");
+            EXPECT_EQ(Shown(dialog, IDC_DUMP), page) << "the page on display stays";
+        },
+        {card});
+    // The program's own lines on stderr; the toolkit may add lines of its own.
+    std::istringstream said(testing::internal::GetCapturedStderr());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(said, line);)
+        if (line.rfind("morvane: ", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, std::vector<std::string>{"morvane: ファイル「" + missing + "」を開けません。" + std::strerror(ENOENT)});
+    ASSERT_EQ(boxes.GetRecords().size(), 1U);
+    EXPECT_EQ(wd::Utf8(boxes.GetRecords()[0].text), "ファイル「" + missing + "」を開けません。\n" + std::strerror(ENOENT));
+    EXPECT_EQ(boxes.GetRecords()[0].type & MB_ICONMASK, MB_ICONERROR);
 }
 
 TEST_F(ImageFiles, RefusedFilesAreReportedAndTheOthersShown)

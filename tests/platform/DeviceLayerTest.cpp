@@ -94,7 +94,7 @@ Subject MakeLinuxLayer(TempDir& dir)
     if (!loop->Attached()) {
         const std::string reason = loop->Reason();
         delete loop;
-        return {nullptr, {}, reason, {}};
+        return {nullptr, {}, reason, {}, {}, true};
     }
     auto* view = new realdevices::SysBlockView;
     view->Add(loop->Name());

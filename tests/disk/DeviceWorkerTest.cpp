@@ -54,14 +54,18 @@ TEST_P(GivenUpCall, ProbeFailsAndTheDriveIsClosedWhenTheCallReturns)
     devices.Block(GetParam().hangs, 0);
     CFatDisk disk;
     {
-        // The hanging call comes within the budget and is given up at its
-        // end (or, on a machine that stalls past it first, at the end of the
-        // grace); every call of the next drive gets the grace, which no
-        // answering drive outlasts.
-        CDeviceCallBudget budget(100ms, 10s);
+        // The hanging call is given up at the budget's end, and any later
+        // call that hangs at once: a drive that never answers is given up
+        // whatever the clock says.
+        CDeviceCallBudget budget(100ms, 0ms);
         EXPECT_FALSE(disk.Probe("PHYSICALDRIVE0")) << "left out, as a drive that does not open";
         EXPECT_EQ(disk.GetMediaTypeText(), "Unknown");
-        // The next drive runs on a fresh worker while the first is stuck.
+    }
+    {
+        // The next drive runs on a fresh worker while the first is stuck,
+        // with a budget that no answering drive outlasts; a call queued
+        // behind the stuck one would fail when it ends.
+        CDeviceCallBudget budget(30s, 0ms);
         EXPECT_TRUE(disk.Probe("PHYSICALDRIVE1"));
     }
     devices.Unblock();

@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(Closers, ClosingDuringAHungRead, testing::ValuesIn(kClo
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The start-up's drive search under a budget and a grace of the test's own,
-// each chosen so that the outcome never depends on how fast the machine is:
-// an answer comes well within an hour, and a drive that never answers is
-// given up whatever the clock says. The program's own values are pinned
+// chosen so that the outcome does not depend on how fast the machine is: an
+// answer comes well within an hour, and a drive that never answers is given
+// up whatever the clock says. The program's own values are pinned
 // without waiting for them (StartupBudget in app_tests).
 enum class Answer {
     Never,           // drive 0's open never answers while the test runs
@@ -164,9 +164,9 @@ void PrintTo(const BudgetCase& c, std::ostream* out)
 const BudgetCase kBudgets[] = {
     {"ADriveAnsweringWithinTheBudgetIsListed", {1h, 0ms}, Answer::WhenSeenWaiting, false,
      {"PHYSICALDRIVE0", "PHYSICALDRIVE3"}},
-    // Its open is the start-up's first call, well within the budget; should
-    // the machine stall past the budget first, the grace ends it instead.
-    {"ADriveThatNeverAnswersIsLeftOut", {200ms, 10s}, Answer::Never, false, {"PHYSICALDRIVE3"}},
+    // Every call gets at least the grace, the hanging open too: two seconds
+    // end it, and are ample for each call of drive 3, which answers at once.
+    {"ADriveThatNeverAnswersIsLeftOut", {100ms, 2s}, Answer::Never, false, {"PHYSICALDRIVE3"}},
     {"ALateCallGetsTheGrace", {0ms, 1h}, Answer::WhenSeenWaiting, false, {"PHYSICALDRIVE0", "PHYSICALDRIVE3"}},
     {"EveryDriveHungShowsTheWindowWithAnEmptyList", {100ms, 10ms}, Answer::Never, true, {}},
 };

@@ -231,12 +231,17 @@ protected:
                 wd::ChooseListEntry(*dialog.GetDlgItem(IDC_DRIVE), static_cast<int>(i));
     }
     // Runs `script` from the window's loop once the held read waits in the
-    // file system: that is, while the command that made it still runs.
-    static void WhileHeld(const HeldSector& hold, std::function<void()> script)
+    // file system: that is, while the command that made it still runs. With
+    // `busy`, also once the busy cursor shows, which the window puts up only
+    // after a short wait; the read waits for it, however long that takes on
+    // a loaded machine (up to a minute, after which the script runs anyway
+    // and its checks say what was missing).
+    static void WhileHeld(const HeldSector& hold, std::function<void()> script, bool busy = false,
+                          Clock::time_point until = Clock::now() + 1min)
     {
-        wd::PostToLoop([&hold, script] {
-            if (!hold.IsWaiting())
-                WhileHeld(hold, script);
+        wd::PostToLoop([&hold, script, busy, until] {
+            if (Clock::now() < until && (!hold.IsWaiting() || (busy && !wd::ShowsBusyCursor())))
+                WhileHeld(hold, script, busy, until);
             else
                 script();
         });
@@ -286,7 +291,7 @@ TEST_F(FailingMedia, SlowSectorKeepsTheWindowAliveAndABadOneFailsAsDesigned)
             EXPECT_EQ(FirstRowStart(dialog), RowStart(image, 0x100000)) << "still reading";
             EXPECT_TRUE(wd::ShowsBusyCursor());
             slow.Release();
-        });
+        }, true);
         EXPECT_FALSE(wd::ShowsBusyCursor());
         Press(dialog, IDOK);
         EXPECT_TRUE(answered) << "the window's loop ran while the sector was read";

@@ -26,7 +26,7 @@ BOOL CKeldraApp::InitInstance()
 
 void CKeldraApp::BeginTopLevelInit()
 {
-    m_startup = std::make_unique<CDeviceCallBudget>(m_startupBudget);
+    m_startup = std::make_unique<CDeviceCallBudget>(m_startupBudget, m_startupGrace);
 }
 
 void CKeldraApp::EndTopLevelInit()

@@ -15,6 +15,9 @@ class CKeldraApp : public CWinApp {
 public:
     // The main window shows within this, whatever its drives do.
     static constexpr std::chrono::milliseconds kStartupBudget{5000};
+    // After the budget is spent, each call still gets this long: a drive
+    // that answers at all answers well within it.
+    static constexpr std::chrono::milliseconds kStartupGrace{50};
 
     CKeldraApp();
     ~CKeldraApp() override;
@@ -27,8 +30,13 @@ public:
     // are given up, so that the window shows whatever its drives do.
     void BeginTopLevelInit() override;
     void EndTopLevelInit() override;
-    // Another budget than kStartupBudget, for tests.
-    void SetStartupBudget(std::chrono::milliseconds budget) { m_startupBudget = budget; }
+    // Another budget and grace than kStartupBudget and kStartupGrace, for
+    // tests.
+    void SetStartupBudget(std::chrono::milliseconds budget, std::chrono::milliseconds grace = kStartupGrace)
+    {
+        m_startupBudget = budget;
+        m_startupGrace = grace;
+    }
 
 protected:
     const CMessageMap* GetMessageMap() const override;
@@ -37,5 +45,6 @@ private:
     HACCEL m_accelTable = nullptr;
     std::vector<std::string> m_imageFiles;
     std::chrono::milliseconds m_startupBudget = kStartupBudget;
+    std::chrono::milliseconds m_startupGrace = kStartupGrace;
     std::unique_ptr<CDeviceCallBudget> m_startup;
 };

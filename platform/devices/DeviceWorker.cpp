@@ -8,10 +8,6 @@
 
 namespace {
 
-// After the start-up budget is spent, each call still gets this long: a
-// drive that answers at all answers well within it.
-constexpr std::chrono::milliseconds kGraceAfterBudget{50};
-
 void GivenUpCallReturned();
 
 // One thread that runs the calls posted to it, one at a time.
@@ -77,6 +73,7 @@ struct Dispatch {
     // Handles whose call was given up, with that call, until it returns.
     std::map<DeviceHandle, std::shared_ptr<CPendingDeviceCall>> givenUp;
     std::optional<DeviceClock::time_point> budgetEnd;
+    std::chrono::milliseconds grace{0};
     int runningGivenUp = 0;
     std::condition_variable givenUpReturned;
     std::atomic<bool> inlineCalls{false};
@@ -127,7 +124,7 @@ bool CDeviceWorker::Run(DeviceHandle handle, std::function<void()> call, std::fu
             state.current = Worker::Start();
         worker = state.current;
         if (state.budgetEnd)
-            giveUpAt = std::max(*state.budgetEnd, DeviceClock::now() + kGraceAfterBudget);
+            giveUpAt = std::max(*state.budgetEnd, DeviceClock::now() + state.grace);
     }
     worker->Post(pending);
     if (WaitForDeviceCall(*pending, giveUpAt) || !pending->GiveUp())
@@ -175,13 +172,24 @@ void CDeviceWorker::WaitForGivenUpCalls()
     state.givenUpReturned.wait(lock, [&] { return state.runningGivenUp == 0; });
 }
 
-CDeviceCallBudget::CDeviceCallBudget(std::chrono::milliseconds budget)
+DeviceClock::time_point CDeviceWorker::GiveUpTimeOfACallAt(DeviceClock::time_point madeAt)
+{
+    Dispatch& state = State();
+    std::lock_guard lock(state.mutex);
+    if (!state.budgetEnd)
+        return DeviceClock::time_point::max();
+    return std::max(*state.budgetEnd, madeAt + state.grace);
+}
+
+CDeviceCallBudget::CDeviceCallBudget(std::chrono::milliseconds budget, std::chrono::milliseconds grace)
 {
     Dispatch& state = State();
     std::lock_guard lock(state.mutex);
     m_hadPrevious = state.budgetEnd.has_value();
     m_previousEnd = state.budgetEnd.value_or(DeviceClock::time_point{});
+    m_previousGrace = state.grace;
     state.budgetEnd = DeviceClock::now() + budget;
+    state.grace = grace;
 }
 
 CDeviceCallBudget::~CDeviceCallBudget()
@@ -192,6 +200,7 @@ CDeviceCallBudget::~CDeviceCallBudget()
         state.budgetEnd = m_previousEnd;
     else
         state.budgetEnd.reset();
+    state.grace = m_previousGrace;
 }
 
 CInlineDeviceCalls::CInlineDeviceCalls() : m_previous(State().inlineCalls.exchange(true)) {}

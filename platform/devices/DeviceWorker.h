@@ -29,21 +29,25 @@ public:
     // Blocks until every call that was given up has returned; for tests, whose
     // device layers must outlive the calls into them.
     static void WaitForGivenUpCalls();
+    // When a call made at `madeAt` would be given up under the budget in
+    // force now; never (the clock's end) without one.
+    static DeviceClock::time_point GiveUpTimeOfACallAt(DeviceClock::time_point madeAt);
 };
 
-// While one lives, device calls give up once the budget from its
-// construction is spent; a call made after that gets a short grace of its
-// own, enough for a drive that answers. Start-up uses it so that drives that
-// never answer cannot keep the window from showing.
+// While one lives, device calls give up once `budget` from its construction
+// is spent; a call made after that still gets `grace` of its own, enough for
+// a drive that answers. Start-up uses it so that drives that never answer
+// cannot keep the window from showing; the application chooses both.
 class CDeviceCallBudget {
 public:
-    explicit CDeviceCallBudget(std::chrono::milliseconds budget);
+    CDeviceCallBudget(std::chrono::milliseconds budget, std::chrono::milliseconds grace);
     ~CDeviceCallBudget();
     CDeviceCallBudget(const CDeviceCallBudget&) = delete;
     CDeviceCallBudget& operator=(const CDeviceCallBudget&) = delete;
 
 private:
     DeviceClock::time_point m_previousEnd;
+    std::chrono::milliseconds m_previousGrace;
     bool m_hadPrevious;
 };
 

@@ -7,9 +7,11 @@
 #include "ImageTools.h"
 #include "app/CKeldraApp.h"
 #include "app/MorvaneResources.h"
+#include "platform/devices/DeviceWorker.h"
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/ResourceIds.h"
+#include "SkipOrFail.h"
 
 namespace wd = windowdriver;
 
@@ -19,8 +21,9 @@ class Application : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fatimages::HaveTools() || !fatimages::MakeFloppy12(m_image))
-            GTEST_SKIP() << "mkfs.fat missing";
+        if (!fatimages::HaveTools())
+            SKIP_OR_FAIL() << "mkfs.fat missing";
+        ASSERT_TRUE(fatimages::MakeFloppy12(m_image)) << imagetools::LastFailure();
         m_devices.AddImage(0, m_image);
         AfxSetResourceHandle(&MorvaneResources());
     }
@@ -62,6 +65,24 @@ TEST_F(Application, PageKeysFromAnyControlOfTheDialogStepTheDump)
         wd::PressKey(dialog, VK_ESCAPE);
     });
     app.InitInstance();
+}
+
+// The program's own start-up budget: five seconds from the start of the
+// start-up, then fifty milliseconds for each call after it, and nothing once
+// the start-up is over. Read from the budget in force, without waiting.
+TEST(StartupBudget, FiveSecondsThenFiftyMillisecondsACall)
+{
+    using namespace std::chrono_literals;
+    CKeldraApp app;
+    const auto before = DeviceClock::now();
+    app.BeginTopLevelInit();
+    const auto after = DeviceClock::now();
+    const auto end = CDeviceWorker::GiveUpTimeOfACallAt(before);
+    EXPECT_GE(end, before + 5s);
+    EXPECT_LE(end, after + 5s);
+    EXPECT_EQ(CDeviceWorker::GiveUpTimeOfACallAt(end + 1s), end + 1s + 50ms);
+    app.EndTopLevelInit();
+    EXPECT_EQ(CDeviceWorker::GiveUpTimeOfACallAt(before), DeviceClock::time_point::max());
 }
 
 }  // namespace

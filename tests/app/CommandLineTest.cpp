@@ -2,9 +2,15 @@
 // with its exit status, where no window is wanted.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -92,13 +98,30 @@ Outcome RunProgram(const std::string& arguments)
     return outcome;
 }
 
+// The usage text as a user reads it, word for word: a change to it is a
+// change to what the program tells its users, and shows up here.
+constexpr const char* kUsage =
+    "Usage: morvane [--sector-size N] [FILE...]\n"
+    "Show a disk one sector at a time as hexadecimal text, aware of the FAT and\n"
+    "exFAT file systems.\n"
+    "\n"
+    "Each FILE, a disk image or a block device such as /dev/sdb, becomes one more\n"
+    "drive after PHYSICALDRIVE0 to PHYSICALDRIVE9; the last one is shown first.\n"
+    "Nothing is ever written.\n"
+    "\n"
+    "      --sector-size N  read image files in sectors of N bytes (512, 1024, 2048\n"
+    "                       or 4096); by default the size a FAT boot record at the\n"
+    "                       start of the file states, else 512\n"
+    "      --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "      --               end of options: what follows are files\n";
+
 TEST(CommandLineAnswers, HelpAndVersionOnStandardOutputWithoutADisplay)
 {
     const Outcome help = RunProgram("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, UsageText());
+    EXPECT_EQ(help.out, kUsage);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("Usage: morvane [--sector-size N] [FILE...]\n", 0), 0U);
 
     const Outcome version = RunProgram("--version");
     EXPECT_EQ(version.status, 0);
@@ -121,8 +144,56 @@ TEST(CommandLineAnswers, AWrongOptionGivesTheUsageOnStandardErrorAndStatus2)
         const Outcome wrong = RunProgram(c.arguments);
         EXPECT_EQ(wrong.status, 2) << c.arguments;
         EXPECT_EQ(wrong.out, "") << c.arguments;
-        EXPECT_EQ(wrong.err, c.complaint + UsageText()) << c.arguments;
+        EXPECT_EQ(wrong.err, std::string(c.complaint) + kUsage) << c.arguments;
     }
+}
+
+// The built program given a sector size and files, with a window on the
+// offscreen platform: the files reach its devices, which refuse the two that
+// do not exist, each with its line on stderr. The first is named like a
+// toolkit option with a value after it: the toolkit sees only the program's
+// name, so it starts rather than look for a platform of that name. The
+// program stays open on the first refusal's message box; it is ended once
+// that line has come, however long that takes.
+TEST(CommandLineAnswers, FilesAndSectorSizeReachTheDevicesAndNoneReachesTheToolkit)
+{
+    const std::string folder = testing::TempDir() + "/morvane-files-" + std::to_string(::getpid());
+    const std::string missing = folder + "/missing.img";
+    const std::string errFile = folder + ".err";
+    std::remove(errFile.c_str());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::freopen(errFile.c_str(), "w", stderr);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::execl(MORVANE_PROGRAM, "morvane", "--sector-size", "4096", "--", "-platform", missing.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const std::string expected = "morvane: ファイル「-platform」を開けません。" + std::string(std::strerror(ENOENT));
+    std::vector<std::string> lines;
+    int status = 0;
+    bool ended = false;
+    while (lines.empty() && !ended) {
+        ended = ::waitpid(child, &status, WNOHANG) == child;
+        lines.clear();
+        if (FILE* err = std::fopen(errFile.c_str(), "r")) {
+            char line[1024];
+            while (std::fgets(line, sizeof line, err) != nullptr)
+                if (std::string_view(line).starts_with("morvane: "))
+                    lines.emplace_back(line, std::strlen(line) - 1);
+            std::fclose(err);
+        }
+        if (lines.empty() && !ended)
+            ::usleep(20000);
+    }
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    EXPECT_FALSE(ended) << "the program ended by itself, status " << status;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], expected) << "the first file, refused by the devices";
+    std::remove(errFile.c_str());
 }
 
 }  // namespace

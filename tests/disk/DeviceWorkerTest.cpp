@@ -3,6 +3,7 @@
 // never read as the probed one.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -53,10 +54,18 @@ TEST_P(GivenUpCall, ProbeFailsAndTheDriveIsClosedWhenTheCallReturns)
     devices.Block(GetParam().hangs, 0);
     CFatDisk disk;
     {
-        CDeviceCallBudget budget(100ms);
+        // The hanging call is given up at the budget's end, and any later
+        // call that hangs at once: a drive that never answers is given up
+        // whatever the clock says.
+        CDeviceCallBudget budget(100ms, 0ms);
         EXPECT_FALSE(disk.Probe("PHYSICALDRIVE0")) << "left out, as a drive that does not open";
         EXPECT_EQ(disk.GetMediaTypeText(), "Unknown");
-        // The next drive runs on a fresh worker while the first is stuck.
+    }
+    {
+        // The next drive runs on a fresh worker while the first is stuck,
+        // with a budget that no answering drive outlasts; a call queued
+        // behind the stuck one would fail when it ends.
+        CDeviceCallBudget budget(30s, 0ms);
         EXPECT_TRUE(disk.Probe("PHYSICALDRIVE1"));
     }
     devices.Unblock();
@@ -73,18 +82,102 @@ TEST_P(GivenUpCall, ProbeFailsAndTheDriveIsClosedWhenTheCallReturns)
 INSTANTIATE_TEST_SUITE_P(Calls, GivenUpCall, testing::ValuesIn(kHangs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A call is given up at the end of the budget, or, made after it, at the end
+// of its grace; without a budget, never. Pinned on the clock's values, so
+// that no test waits for a budget to run out to show it.
+TEST(DeviceCallBudget, WhenACallIsGivenUp)
+{
+    const auto now = DeviceClock::now();
+    EXPECT_EQ(CDeviceWorker::GiveUpTimeOfACallAt(now), DeviceClock::time_point::max());
+    DeviceClock::time_point made;
+    {
+        const auto before = DeviceClock::now();
+        CDeviceCallBudget budget(2s, 300ms);
+        const auto after = DeviceClock::now();
+        const auto end = CDeviceWorker::GiveUpTimeOfACallAt(before);
+        EXPECT_GE(end, before + 2s);
+        EXPECT_LE(end, after + 2s);
+        EXPECT_EQ(CDeviceWorker::GiveUpTimeOfACallAt(end - 1s), end) << "within the budget: its end";
+        EXPECT_EQ(CDeviceWorker::GiveUpTimeOfACallAt(end - 200ms), end + 100ms) << "the grace outlasts the budget";
+        EXPECT_EQ(CDeviceWorker::GiveUpTimeOfACallAt(end + 1h), end + 1h + 300ms) << "after it: the grace";
+        {
+            CDeviceCallBudget inner(0ms, 0ms);
+            EXPECT_LE(CDeviceWorker::GiveUpTimeOfACallAt(before), DeviceClock::now());
+        }
+        EXPECT_EQ(CDeviceWorker::GiveUpTimeOfACallAt(end + 1h), end + 1h + 300ms) << "restored with the inner one's end";
+        made = end;
+    }
+    EXPECT_EQ(CDeviceWorker::GiveUpTimeOfACallAt(made), DeviceClock::time_point::max()) << "gone with the budget";
+}
+
+// What the budget does to a read that answers once the test has seen it
+// wait, or never: each case is chosen so that no clock decides the outcome.
+struct BudgetCase {
+    const char* name;
+    std::chrono::milliseconds budget;
+    std::chrono::milliseconds grace;
+    bool answers;
+    bool probed;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const BudgetCase kBudgets[] = {
+    {"AnAnswerWithinTheBudgetCounts", 1h, 0ms, true, true},
+    {"NoAnswerWithinTheBudgetIsGivenUp", 50ms, 0ms, false, false},
+    {"ALateCallGetsTheGrace", 0ms, 1h, true, true},
+    {"ALateCallWithoutAnswerIsGivenUpAfterTheGrace", 0ms, 20ms, false, false},
+};
+
+class Budget : public testing::TestWithParam<BudgetCase> {};
+
+TEST_P(Budget, ProbesWhatAnswersInTime)
+{
+    const BudgetCase& c = GetParam();
+    CTestDeviceLayer devices;
+    devices.AddBytes(0, FloppyDisk());
+    devices.Block(Kind::Read, 0);
+    std::thread answerer;
+    if (c.answers)
+        answerer = std::thread([&] {
+            EXPECT_TRUE(devices.WaitUntilBlocked(1h));
+            devices.Unblock();
+        });
+    CFatDisk disk;
+    {
+        CDeviceCallBudget budget(c.budget, c.grace);
+        EXPECT_EQ(disk.Probe("PHYSICALDRIVE0"), c.probed);
+    }
+    if (answerer.joinable())
+        answerer.join();
+    devices.Unblock();
+    CDeviceWorker::WaitForGivenUpCalls();
+    EXPECT_EQ(devices.CountOpenHandles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Budget, testing::ValuesIn(kBudgets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DeviceWorker, WithoutABudgetACallWaitsAsLongAsTheDriveNeeds)
 {
     CTestDeviceLayer devices;
     devices.AddBytes(0, FloppyDisk());
     devices.Block(Kind::Read, 0);
+    std::atomic<bool> probed{false};
     std::thread releaser([&] {
-        EXPECT_TRUE(devices.WaitUntilBlocked(5s));
-        std::this_thread::sleep_for(200ms);
+        EXPECT_TRUE(devices.WaitUntilBlocked(1h));
+        // No budget is in force, so nothing gives the waiting read up; the
+        // probe is still waiting for it.
+        EXPECT_EQ(CDeviceWorker::GiveUpTimeOfACallAt(DeviceClock::now()), DeviceClock::time_point::max());
+        EXPECT_FALSE(probed);
         devices.Unblock();
     });
     CFatDisk disk;
     EXPECT_TRUE(disk.Probe("PHYSICALDRIVE0"));
+    probed = true;
     FatLayout layout;
     EXPECT_TRUE(disk.GetLayout(layout));
     releaser.join();
@@ -107,6 +200,8 @@ TEST(DeviceWorker, CallsRunOnTheWorkerOrInlineWhenAskedTo)
 struct MediumCase {
     const char* name;
     void (*change)(CTestDeviceLayer& devices);
+    bool probedAgain;         // whether a new probe finds a drive
+    std::uint8_t sectorByte;  // then: every byte of sector 1 as read after it
 };
 
 void PrintTo(const MediumCase& c, std::ostream* out)
@@ -115,10 +210,10 @@ void PrintTo(const MediumCase& c, std::ostream* out)
 }
 
 const MediumCase kMediumChanges[] = {
-    {"AnotherMediumInserted", [](CTestDeviceLayer& devices) { devices.ChangeMedium(0); }},
-    {"DeviceGone", [](CTestDeviceLayer& devices) { devices.RemoveDrive(0); }},
+    {"AnotherMediumInserted", [](CTestDeviceLayer& devices) { devices.ChangeMedium(0); }, true, 0x5A},
+    {"DeviceGone", [](CTestDeviceLayer& devices) { devices.RemoveDrive(0); }, false, 0},
     {"AnotherImageInItsPlace",
-     [](CTestDeviceLayer& devices) { devices.AddBytes(0, std::vector<std::uint8_t>(2880 * 512, 0xEE)); }},
+     [](CTestDeviceLayer& devices) { devices.AddBytes(0, std::vector<std::uint8_t>(2880 * 512, 0xEE)); }, true, 0xEE},
 };
 
 class MediumChange : public testing::TestWithParam<MediumCase> {};
@@ -141,9 +236,13 @@ TEST_P(MediumChange, ReadsFailUntilTheDriveIsProbedAgain)
     EXPECT_TRUE(disk.GetLayout(layout)) << "the probed facts stay until the next probe";
 
     // A new probe binds what is in the drive now, if anything.
-    if (disk.Probe("PHYSICALDRIVE0")) {
-        EXPECT_TRUE(disk.ReadSectorAt(512, sector.data()));
-    }
+    ASSERT_EQ(disk.Probe("PHYSICALDRIVE0"), GetParam().probedAgain);
+    std::fill(sector.begin(), sector.end(), 0xCC);
+    EXPECT_EQ(disk.ReadSectorAt(512, sector.data()), GetParam().probedAgain);
+    if (GetParam().probedAgain)
+        EXPECT_EQ(sector, std::vector<std::uint8_t>(512, GetParam().sectorByte)) << "the bytes of the medium in the drive now";
+    else
+        EXPECT_EQ(sector, std::vector<std::uint8_t>(512, 0xCC)) << "nothing read from a drive that is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, MediumChange, testing::ValuesIn(kMediumChanges),

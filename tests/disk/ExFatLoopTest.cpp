@@ -12,32 +12,37 @@
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ExFatImages.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/RealDevices.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
 using imagetools::TempDir;
 
-// The drive name under which the Linux device layer lists the loop device,
-// or the empty text when it is not among drives 0 to 9.
-CString DriveOf(const imagetools::LoopDevice& loop)
-{
-    const auto drives = CLinuxDeviceLayer().ListDrives();
-    for (std::size_t i = 0; i < drives.size(); ++i)
-        if (drives[i].name == loop.Name())
-            return CString::Format("PHYSICALDRIVE%d", static_cast<int>(i));
-    return {};
-}
+// A Linux device layer that sees only the loop device, as PHYSICALDRIVE0,
+// whatever else the machine has; installed for the object's life.
+class LoopOnlyLayer {
+public:
+    explicit LoopOnlyLayer(const imagetools::LoopDevice& loop)
+    {
+        m_view.Add(loop.Name());
+    }
+    CString Drive() const { return "PHYSICALDRIVE0"; }
+
+private:
+    realdevices::SysBlockView m_view;
+    CLinuxDeviceLayer m_layer{m_view.Path()};
+    CScopedDeviceLayer m_installed{m_layer};
+};
 
 class ExFatLoop : public testing::Test {
 protected:
     void SetUp() override
     {
         if (!exfatimages::HaveTools())
-            GTEST_SKIP() << "exfatprogs or sfdisk is not installed";
+            SKIP_OR_FAIL() << "exfatprogs or sfdisk is not installed";
     }
 
-    CLinuxDeviceLayer m_layer;
-    CScopedDeviceLayer m_installed{m_layer};
     TempDir m_dir;
     std::string m_image = m_dir.File("card.img");
     std::string m_volume = m_dir.File("volume.img");
@@ -45,17 +50,16 @@ protected:
 
 TEST_F(ExFatLoop, CardWithFilesReadsAsTheImageHoldsIt)
 {
-    ASSERT_TRUE(exfatimages::MakeCard(m_image, m_volume, 16, "4K"));
+    ASSERT_TRUE(exfatimages::MakeCard(m_image, m_volume, 16, "4K")) << imagetools::LastFailure();
     exfatimages::Dumped dumped;
-    ASSERT_TRUE(exfatimages::Dump(m_volume, dumped));
+    ASSERT_TRUE(exfatimages::Dump(m_volume, dumped)) << imagetools::LastFailure();
     ASSERT_TRUE(exfatimages::AddSampleFiles(m_image, 1 << 20));
     const std::vector<std::uint8_t> before = imagetools::ReadFile(m_image);
     auto loop = std::make_unique<imagetools::LoopDevice>(m_image);
     if (!loop->Attached())
-        GTEST_SKIP() << loop->Reason();
-    const CString drive = DriveOf(*loop);
-    if (drive.IsEmpty())
-        GTEST_SKIP() << "the loop device is not among drives 0 to 9 on this machine";
+        SKIP_OR_FAIL() << loop->Reason();
+    const LoopOnlyLayer layer(*loop);
+    const CString drive = layer.Drive();
 
     CFatDisk disk;
     ASSERT_TRUE(disk.Probe(drive));
@@ -76,9 +80,9 @@ TEST_F(ExFatLoop, Sectors4096OnTheirOwnSectorSizeOnly)
 {
     std::string reason;
     if (!exfatimages::MakeSuperfloppy4096(m_image, 64, "16K", reason))
-        GTEST_SKIP() << reason;
+        SKIP_OR_FAIL() << reason;
     exfatimages::Dumped dumped;
-    ASSERT_TRUE(exfatimages::Dump(m_image, dumped));
+    ASSERT_TRUE(exfatimages::Dump(m_image, dumped)) << imagetools::LastFailure();
     ASSERT_EQ(dumped.sectorBits, 12U);
     ASSERT_TRUE(exfatimages::AddSampleFiles(m_image, 0));
     EXPECT_TRUE(exfatimages::Check(m_image));
@@ -100,10 +104,9 @@ TEST_F(ExFatLoop, Sectors4096OnTheirOwnSectorSizeOnly)
 
     imagetools::LoopDevice loop(m_image, 4096);
     if (!loop.Attached())
-        GTEST_SKIP() << loop.Reason();
-    const CString drive = DriveOf(loop);
-    if (drive.IsEmpty())
-        GTEST_SKIP() << "the loop device is not among drives 0 to 9 on this machine";
+        SKIP_OR_FAIL() << loop.Reason();
+    const LoopOnlyLayer layer(loop);
+    const CString drive = layer.Drive();
     CFatDisk disk;
     ASSERT_TRUE(disk.Probe(drive));
     DriveInfo info;

@@ -11,6 +11,7 @@
 #include "platform/devices/LinuxDeviceLayer.h"
 #include "tests/support/FatImages.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -21,22 +22,23 @@ protected:
     void SetUp() override
     {
         if (!fatimages::HaveTools())
-            GTEST_SKIP() << "mkfs.fat or sfdisk is not installed";
-        ASSERT_TRUE(fatimages::MakeCard16(m_image));
+            SKIP_OR_FAIL() << "mkfs.fat or sfdisk is not installed";
+        ASSERT_TRUE(fatimages::MakeCard16(m_image)) << imagetools::LastFailure();
         m_before = imagetools::ReadFile(m_image);
         m_loop = std::make_unique<imagetools::LoopDevice>(m_image);
         if (!m_loop->Attached())
-            GTEST_SKIP() << m_loop->Reason();
-        const auto drives = m_layer.ListDrives();
-        for (std::size_t i = 0; i < drives.size(); ++i)
-            if (drives[i].name == m_loop->Name())
-                m_drive = CString::Format("PHYSICALDRIVE%d", static_cast<int>(i));
-        if (m_drive.IsEmpty())
-            GTEST_SKIP() << "the loop device is not among drives 0 to 9 on this machine";
+            SKIP_OR_FAIL() << m_loop->Reason();
+        // The layer sees this loop device alone, as drive 0, whatever else
+        // the machine has.
+        m_view.Add(m_loop->Name());
+        m_layer = std::make_unique<CLinuxDeviceLayer>(m_view.Path());
+        m_installed = std::make_unique<CScopedDeviceLayer>(*m_layer);
+        m_drive = "PHYSICALDRIVE0";
     }
 
-    CLinuxDeviceLayer m_layer;
-    CScopedDeviceLayer m_installed{m_layer};
+    realdevices::SysBlockView m_view;
+    std::unique_ptr<CLinuxDeviceLayer> m_layer;
+    std::unique_ptr<CScopedDeviceLayer> m_installed;
     TempDir m_dir;
     std::string m_image = m_dir.File("card.img");
     std::vector<std::uint8_t> m_before;

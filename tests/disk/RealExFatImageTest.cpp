@@ -9,6 +9,7 @@
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ExFatImages.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ protected:
     void SetUp() override
     {
         if (!exfatimages::HaveTools())
-            GTEST_SKIP() << "exfatprogs or sfdisk is not installed";
+            SKIP_OR_FAIL() << "exfatprogs or sfdisk is not installed";
         const ExFatImageCase& c = GetParam();
         if (c.card) {
-            ASSERT_TRUE(exfatimages::MakeCard(m_image, m_volume, c.megabytes, c.clusterSize));
+            ASSERT_TRUE(exfatimages::MakeCard(m_image, m_volume, c.megabytes, c.clusterSize)) << imagetools::LastFailure();
             m_volumeStart = 1 << 20;
         } else {
-            ASSERT_TRUE(exfatimages::MakeSuperfloppy(m_image, c.megabytes, c.clusterSize));
+            ASSERT_TRUE(exfatimages::MakeSuperfloppy(m_image, c.megabytes, c.clusterSize)) << imagetools::LastFailure();
             m_volume = m_image;
         }
     }
@@ -46,7 +47,7 @@ protected:
 TEST_P(RealExFatImage, LayoutMatchesDumpExFat)
 {
     exfatimages::Dumped dumped;
-    ASSERT_TRUE(exfatimages::Dump(m_volume, dumped));
+    ASSERT_TRUE(exfatimages::Dump(m_volume, dumped)) << imagetools::LastFailure();
     ASSERT_EQ(dumped.sectorBits, 9U);
     EXPECT_TRUE(exfatimages::Check(m_volume));
     CTestDeviceLayer devices;

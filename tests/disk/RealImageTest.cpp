@@ -7,6 +7,7 @@
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/FatImages.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ protected:
     void SetUp() override
     {
         if (!fatimages::HaveTools())
-            GTEST_SKIP() << "mkfs.fat, sfdisk or mtools is not installed";
-        ASSERT_TRUE(GetParam().make(m_image));
+            SKIP_OR_FAIL() << "mkfs.fat, sfdisk or mtools is not installed";
+        ASSERT_TRUE(GetParam().make(m_image)) << imagetools::LastFailure();
     }
 
     TempDir m_dir;
@@ -98,10 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RealImage4096, SignatureOnlyAtByte510IsNoBootRecordUntilCopiedToTheEnd)
 {
     if (!fatimages::HaveTools())
-        GTEST_SKIP() << "mkfs.fat is not installed";
+        SKIP_OR_FAIL() << "mkfs.fat is not installed";
     TempDir dir;
     const std::string image = dir.File("big.img");
-    ASSERT_TRUE(fatimages::MakeBigSector16(image));
+    ASSERT_TRUE(fatimages::MakeBigSector16(image)) << imagetools::LastFailure();
     CTestDeviceLayer devices;
     devices.AddImage(0, image).bytesPerSector = 4096;
     CFatDisk disk;

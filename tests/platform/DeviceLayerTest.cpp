@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,8 @@
 #include "platform/devices/LinuxDeviceLayer.h"
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/RealDevices.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -43,13 +47,22 @@ struct AlignedBuffer {
 };
 
 // What each implementation gives the suite: a layer, the path of a drive
-// holding PatternImage(), and a cleanup.
+// holding PatternImage(), and a cleanup; and a way to put another medium,
+// OtherImage(), in that drive, with whether the path then opens it (an image
+// file is pinned to the file it was given, so it opens nothing instead).
 struct Subject {
     CDeviceLayer* layer = nullptr;
     CString path;
     std::string skipReason;
     std::function<void()> cleanup;
+    std::function<bool()> replaceMedium;
+    bool replacedOpens = true;
 };
+
+std::vector<std::uint8_t> OtherImage()
+{
+    return std::vector<std::uint8_t>(std::size_t{kSector} * kSectors, 0xA5);
+}
 
 using SubjectFactory = std::function<Subject(TempDir&)>;
 struct Implementation {
@@ -64,9 +77,15 @@ Subject MakeTestLayer(TempDir& dir)
     imagetools::WriteFile(image, PatternImage());
     auto* devices = new CTestDeviceLayer;
     devices->AddImage(5, image);
-    return {devices, "\\\\.\\PHYSICALDRIVE5", {}, [devices] { delete devices; }};
+    return {devices, "\\\\.\\PHYSICALDRIVE5", {}, [devices] { delete devices; },
+            [devices] {
+                devices->AddBytes(5, OtherImage());
+                return true;
+            }};
 }
 
+// The Linux layer over a view of /sys/block that lists only this test's loop
+// device, so that its drive number never depends on the machine's disks.
 Subject MakeLinuxLayer(TempDir& dir)
 {
     const std::string image = dir.File("pattern.img");
@@ -75,20 +94,25 @@ Subject MakeLinuxLayer(TempDir& dir)
     if (!loop->Attached()) {
         const std::string reason = loop->Reason();
         delete loop;
-        return {nullptr, {}, reason, {}};
+        return {nullptr, {}, reason, {}, {}, true};
     }
-    auto* layer = new CLinuxDeviceLayer;
-    const auto drives = layer->ListDrives();
-    int number = -1;
-    for (std::size_t i = 0; i < drives.size(); ++i)
-        if (drives[i].name == loop->Name())
-            number = static_cast<int>(i);
-    auto cleanup = [layer, loop] { delete layer; delete loop; };
-    if (number < 0 || number > 9) {
-        cleanup();
-        return {nullptr, {}, "the loop device is not among drives 0 to 9 here", {}};
-    }
-    return {layer, CString::Format("\\\\.\\physicalDrive%d", number), {}, cleanup};
+    auto* view = new realdevices::SysBlockView;
+    view->Add(loop->Name());
+    auto* layer = new CLinuxDeviceLayer(view->Path());
+    const std::string other = dir.File("other.img");
+    imagetools::WriteFile(other, OtherImage());
+    // Another image attached at the same loop device, as a user re-attaches
+    // one; the first detached by hand, since LoopDevice detaches only its own.
+    auto replace = [loop, other] {
+        return imagetools::Run({"losetup", "--detach", loop->Device()}) &&
+               imagetools::Run({"losetup", "--read-only", loop->Device(), other});
+    };
+    return {layer, "\\\\.\\physicalDrive0", {}, [layer, view, loop] {
+                delete layer;
+                delete view;
+                delete loop;
+            },
+            replace};
 }
 
 Subject MakeImageFileLayer(TempDir& dir)
@@ -97,7 +121,12 @@ Subject MakeImageFileLayer(TempDir& dir)
     imagetools::WriteFile(image, PatternImage());
     auto* devices = new CImageFileDevices;
     const auto registered = devices->Register({image});
-    return {devices, CString("\\\\.\\") + registered[0].driveName, {}, [devices] { delete devices; }};
+    const std::string other = dir.File("other.img");
+    auto replace = [image, other] {
+        imagetools::WriteFile(other, OtherImage());
+        return std::rename(other.c_str(), image.c_str()) == 0;
+    };
+    return {devices, CString("\\\\.\\") + registered[0].driveName, {}, [devices] { delete devices; }, replace, false};
 }
 // The catalogue as the program has it: a block-device layer (here the test
 // layer) and the image files behind it. The drive reached is a file or one
@@ -115,11 +144,21 @@ Subject MakeCatalogue(TempDir& dir, bool throughFile)
     const auto registered = files->Register({throughFile ? image : other});
     auto* catalogue = new CDeviceCatalogue(*blockDevices, *files);
     const CString path = throughFile ? CString("\\\\.\\") + registered[0].driveName : CString("\\\\.\\PHYSICALDRIVE5");
+    const std::string replacement = dir.File("replacement.img");
+    auto replace = [=] {
+        if (!throughFile) {
+            blockDevices->AddBytes(5, OtherImage());
+            return true;
+        }
+        imagetools::WriteFile(replacement, OtherImage());
+        return std::rename(replacement.c_str(), image.c_str()) == 0;
+    };
     return {catalogue, path, {}, [=] {
                 delete catalogue;
                 delete files;
                 delete blockDevices;
-            }};
+            },
+            replace, !throughFile};
 }
 
 Subject MakeCatalogueFile(TempDir& dir)
@@ -138,7 +177,7 @@ protected:
     {
         m_subject = GetParam().make(m_dir);
         if (m_subject.layer == nullptr)
-            GTEST_SKIP() << m_subject.skipReason;
+            SKIP_OR_FAIL() << m_subject.skipReason;
     }
     void TearDown() override
     {
@@ -213,6 +252,33 @@ TEST_P(DeviceLayerSuite, NamesTheMediumInTheDrive)
     EXPECT_EQ(Layer().GetMediumId(first), Layer().GetMediumId(second));
     Layer().Release(first);
     Layer().Release(second);
+}
+
+TEST_P(DeviceLayerSuite, AnotherMediumInTheDriveHasANewIdentity)
+{
+    const DeviceHandle before = Layer().Open(m_subject.path);
+    ASSERT_NE(before, INVALID_HANDLE_VALUE);
+    const std::uint64_t first = Layer().GetMediumId(before);
+    Layer().Release(before);
+    ASSERT_TRUE(m_subject.replaceMedium()) << imagetools::LastFailure();
+
+    const DeviceHandle after = Layer().Open(m_subject.path);
+    if (!m_subject.replacedOpens) {
+        EXPECT_TRUE(after == INVALID_HANDLE_VALUE || after == 0) << "a pinned file opens nothing once replaced";
+        return;
+    }
+    ASSERT_NE(after, INVALID_HANDLE_VALUE);
+    const std::uint64_t second = Layer().GetMediumId(after);
+    EXPECT_NE(second, 0U);
+    EXPECT_NE(second, first);
+    AlignedBuffer buffer(kSector);
+    std::uint32_t read = 0;
+    ASSERT_TRUE(Layer().SetPosition(after, 0));
+    ASSERT_TRUE(Layer().Read(after, buffer.bytes, kSector, read));
+    ASSERT_EQ(read, kSector);
+    EXPECT_TRUE(std::all_of(buffer.bytes, buffer.bytes + kSector, [](std::uint8_t b) { return b == 0xA5; }))
+        << "the new medium's bytes";
+    Layer().Release(after);
 }
 
 TEST_P(DeviceLayerSuite, RefusesPathsThatNameNoDrive)
@@ -323,8 +389,17 @@ TEST(LinuxDriveNumbering, PathsBeyondTheListedDrivesOpenNothing)
 {
     SysBlockTree tree;
     tree.Add("sda", "8:0", false, true);
-    CLinuxDeviceLayer layer("/nonexistent-sys-block");
-    EXPECT_EQ(layer.Open("\\\\.\\PHYSICALDRIVE0"), INVALID_HANDLE_VALUE);
+    tree.Add("loop0", "7:0", false, false, "/images/a.img\n");
+    CLinuxDeviceLayer layer(tree.Path());
+    const auto resolve = [&](int number) {
+        return layer.ResolveDevicePath(CString::Format("\\\\.\\PHYSICALDRIVE%d", number)).value_or("<none>");
+    };
+    EXPECT_EQ(resolve(0), "sda");
+    EXPECT_EQ(resolve(1), "loop0");
+    for (int number = 2; number < 10; ++number) {
+        EXPECT_EQ(resolve(number), "<none>") << number;
+        EXPECT_EQ(layer.Open(CString::Format("\\\\.\\PHYSICALDRIVE%d", number)), INVALID_HANDLE_VALUE) << number;
+    }
 }
 
 }  // namespace

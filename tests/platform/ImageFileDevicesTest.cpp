@@ -17,6 +17,7 @@
 
 #include "platform/devices/ImageFileDevices.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST(ImageFileInMemory, ReadsWhereTheFileSystemRefusesDirectReads)
         }
     }
     if (!anyRefused)
-        GTEST_SKIP() << "no file system here refused O_DIRECT (ramfs needs root to mount)";
+        SKIP_OR_FAIL() << "no file system here refused O_DIRECT (ramfs needs root to mount)";
 }
 
 // Registers the path in a child process that runs as nobody, and gives back
@@ -224,7 +225,7 @@ TEST(ImageFileRefused, MissingEmptyFolderUnreadableAndNoImage)
     EXPECT_EQ(registered[4].reason, "");
 
     if (::geteuid() != 0)
-        GTEST_SKIP() << "switching to an unprivileged user for the unreadable file needs root";
+        SKIP_OR_FAIL() << "switching to an unprivileged user for the unreadable file needs root";
     const std::string locked = dir.File("private.img");
     imagetools::WriteFile(locked, Pattern(4 * 512, 512));
     ::chmod(locked.c_str(), 0600);
@@ -323,7 +324,7 @@ TEST(BlockDeviceByPath, AnswersWithItsOwnSectorSizeAndSize)
     imagetools::WriteFile(image, Pattern(64 * 512, 512));
     imagetools::LoopDevice loop(image);
     if (!loop.Attached())
-        GTEST_SKIP() << loop.Reason();
+        SKIP_OR_FAIL() << loop.Reason();
     CImageFileDevices devices;
     devices.SetSectorSize(4096);  // for files only: the device has its own
     const auto registered = devices.Register({loop.Device()});

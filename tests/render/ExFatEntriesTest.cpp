@@ -81,10 +81,10 @@ TEST(ExFatEntry, EndOfDirectoryAsFatFreeEntry)
     sector[32 + 11] = 0x0F;  // what lies after the end is not looked at as exFAT either
     EXPECT_EQ(FormatExFatEntryHead(RowView(sector.data(), sector.size(), 0)).View(), kEndOfDirectory[0]);
     EXPECT_EQ(FormatExFatEntryTail(RowView(sector.data(), sector.size(), 16)).View(), kEndOfDirectory[1]);
-    EXPECT_EQ(FormatExFatEntryHead(RowView(sector.data(), sector.size(), 32)),
-              FormatDirEntryHead(RowView(sector.data(), sector.size(), 32)));
-    EXPECT_EQ(FormatExFatEntryTail(RowView(sector.data(), sector.size(), 48)),
-              FormatDirEntryTail(RowView(sector.data(), sector.size(), 48)));
+    // Attribute 0x0F after the end: FAT's long-name piece, all of it zero,
+    // which FAT's rows leave blank.
+    EXPECT_EQ(FormatExFatEntryHead(RowView(sector.data(), sector.size(), 32)).View(), "");
+    EXPECT_EQ(FormatExFatEntryTail(RowView(sector.data(), sector.size(), 48)).View(), "");
 }
 
 TEST(ExFatEntry, FifteenCharactersWithoutTerminator)
@@ -101,10 +101,17 @@ TEST(ExFatEntry, FifteenCharactersWithoutTerminator)
 TEST(ExFatEntry, EntryCutByTheSectorEnd)
 {
     const std::vector<std::uint8_t> sector = HexBytes("c00100121ce70000881300000000000000000000060000008813");
-    for (const std::size_t offset : {std::size_t{0}, std::size_t{16}}) {
-        const RowView row(sector.data(), sector.size(), offset);
-        EXPECT_EQ(FormatExFatEntryHead(row), FormatDirEntryHead(row)) << offset;
-        EXPECT_EQ(FormatExFatEntryTail(row), FormatDirEntryTail(row)) << offset;
+    // Both columns of a cut entry are its plain text, as FAT's rows give it:
+    // the first row whole, the second's ten bytes.
+    const struct {
+        std::size_t offset;
+        std::string_view text;
+    } rows[] = {{0, "\xC0....\xE7..\x88......."}, {16, "........\x88."}};
+    for (const auto& r : rows) {
+        const RowView row(sector.data(), sector.size(), r.offset);
+        EXPECT_EQ(FormatExFatEntryHead(row).View(), r.text) << r.offset;
+        EXPECT_EQ(FormatExFatEntryTail(row).View(), r.text) << r.offset;
+        EXPECT_EQ(FormatDirEntryHead(row).View(), r.text) << r.offset;
     }
 }
 

@@ -15,12 +15,14 @@
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ExFatImages.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/SkipOrFail.h"
 
 // Pages of real images made by mkfs.fat and mtools, against golden texts in
 // tests/render/golden: the page bytes exactly as the dump edit receives them
 // (code page 932, rows joined by CR LF, no break after the last row).
-// MORVANE_UPDATE_GOLDEN=1 rewrites the files instead; check every byte of a
-// rewritten file by hand before committing it.
+// MORVANE_UPDATE_GOLDEN=1 rewrites the files instead and fails, naming each
+// file it wrote, so that an update run can never pass for a checked one;
+// check every byte of a rewritten file by hand before committing it.
 
 namespace {
 
@@ -87,6 +89,7 @@ void ExpectGolden(const std::string& name, const CString& page)
     const std::string path = GoldenPath(name);
     if (std::getenv("MORVANE_UPDATE_GOLDEN") != nullptr) {
         imagetools::WriteFile(path, std::vector<std::uint8_t>(page.View().begin(), page.View().end()));
+        ADD_FAILURE() << "wrote " << path << " (MORVANE_UPDATE_GOLDEN is set): compare it by hand, then run again without";
         return;
     }
     const std::vector<std::uint8_t> golden = imagetools::ReadFile(path);
@@ -98,9 +101,9 @@ class GoldenPage : public testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenPage, RootDirectoryAndFirstFatSectorReadAsTheGoldenTexts)
 {
     if (!imagetools::HaveTools({"mkfs.fat", "mcopy", "mmd", "mdel"}))
-        GTEST_SKIP() << "mkfs.fat or mtools missing";
+        SKIP_OR_FAIL() << "mkfs.fat or mtools missing";
     imagetools::TempDir dir;
-    ASSERT_TRUE(imagetools::RunScript(MakeImageScript(dir.Path(), GetParam().mkfsArguments)));
+    ASSERT_TRUE(imagetools::RunScript(MakeImageScript(dir.Path(), GetParam().mkfsArguments))) << imagetools::LastFailure();
     const std::string image = dir.File("img");
 
     CTestDeviceLayer devices;
@@ -143,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(RealImages, GoldenPage, testing::Values(
 TEST(GoldenExFatPage, RootDirectoryAndFirstFatSectorReadAsTheGoldenTexts)
 {
     if (!exfatimages::HaveTools())
-        GTEST_SKIP() << "exfatprogs missing";
+        SKIP_OR_FAIL() << "exfatprogs missing";
     imagetools::TempDir dir;
     const std::string image = dir.File("img");
-    ASSERT_TRUE(exfatimages::MakeSuperfloppy(image, 32, "4K"));
+    ASSERT_TRUE(exfatimages::MakeSuperfloppy(image, 32, "4K")) << imagetools::LastFailure();
     ASSERT_TRUE(exfatimages::AddSampleFiles(image, 0));
 
     CTestDeviceLayer devices;

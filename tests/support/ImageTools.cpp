@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -28,6 +30,25 @@ TempDir::~TempDir()
     std::filesystem::remove_all(m_path, ignored);
 }
 
+namespace {
+
+thread_local std::string t_lastFailure;
+
+void RecordFailure(const std::vector<std::string>& argv, const std::string& how, const std::string& output)
+{
+    std::string line;
+    for (const auto& a : argv)
+        line += (line.empty() ? "" : " ") + (a.find_first_of(" \n'\"") == std::string::npos ? a : "'" + a + "'");
+    t_lastFailure = "`" + line + "` " + how + (output.empty() ? std::string(", saying nothing") : ":\n" + output);
+}
+
+}  // namespace
+
+const std::string& LastFailure()
+{
+    return t_lastFailure;
+}
+
 bool Run(const std::vector<std::string>& argv, std::string* output)
 {
     std::vector<char*> args;
@@ -41,8 +62,13 @@ bool Run(const std::vector<std::string>& argv, std::string* output)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    // What a failing tool says on stderr goes into the failure; when its
+    // stdout is wanted on its own, stderr goes to a file of its own.
+    std::FILE* errors = output == nullptr ? nullptr : std::tmpfile();
     if (output == nullptr)
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    else if (errors != nullptr)
+        posix_spawn_file_actions_adddup2(&actions, ::fileno(errors), STDERR_FILENO);
     pid_t pid = 0;
     const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -53,13 +79,29 @@ bool Run(const std::vector<std::string>& argv, std::string* output)
     while ((n = ::read(pipeFds[0], chunk, sizeof chunk)) > 0)
         text.append(chunk, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
-    if (spawned != 0)
+    if (spawned != 0) {
+        if (errors != nullptr)
+            std::fclose(errors);
+        RecordFailure(argv, std::string("could not start: ") + std::strerror(spawned), "");
         return false;
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (output != nullptr)
         *output = text;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (errors != nullptr) {
+        std::rewind(errors);
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, errors)) > 0;)
+            text.append(chunk, got);
+        std::fclose(errors);
+    }
+    if (!succeeded)
+        RecordFailure(argv,
+                      WIFEXITED(status) ? "exited with status " + std::to_string(WEXITSTATUS(status))
+                                        : "ended by signal " + std::to_string(WTERMSIG(status)),
+                      text);
+    return succeeded;
 }
 
 bool HaveTools(const std::vector<std::string>& names)
@@ -115,7 +157,7 @@ LoopDevice::LoopDevice(const std::string& imagePath, std::uint32_t sectorSize)
     }
     argv.push_back(imagePath);
     if (!Run(argv, &out)) {
-        m_reason = "losetup could not attach the image";
+        m_reason = "losetup could not attach the image: " + LastFailure();
         return;
     }
     while (!out.empty() && (out.back() == '\n' || out.back() == ' '))

@@ -25,6 +25,9 @@ private:
 // Runs a program found on PATH with these arguments, without a shell, its
 // output discarded unless `output` is given. True when it exited with 0.
 bool Run(const std::vector<std::string>& argv, std::string* output = nullptr);
+// The last Run of this thread that failed: its command line, how it ended
+// and what it wrote, for a recipe's failure to name; empty when none has.
+const std::string& LastFailure();
 // True when every named program is on PATH.
 bool HaveTools(const std::vector<std::string>& names);
 

@@ -1,9 +1,13 @@
 // A tiny FUSE file system for tests of failing media: it shows one file,
 // "disk.img", whose bytes are those of a backing image, except that reads
-// touching chosen 512-byte sectors fail with EIO or answer only after a delay.
-// A loop device over that file behaves like a card with bad sectors.
+// touching chosen 512-byte sectors fail with EIO, answer only after a delay,
+// or are held until the test lets them go. A loop device over that file
+// behaves like a card with bad sectors.
 //
-//     morvane_slowfs BACKING MOUNTPOINT [eio:SECTOR]... [delay:SECTOR:MILLISECONDS]...
+//     morvane_slowfs BACKING MOUNTPOINT [eio:SECTOR]... [delay:SECTOR:MILLISECONDS]... [hold:SECTOR:FOLDER]...
+//
+// A held read makes FOLDER/held when it starts waiting, and answers once
+// FOLDER/release exists: the test waits on these events, not on a clock.
 //
 // It runs in the foreground until unmounted or killed; killing it makes the
 // kernel fail every read still waiting for it.
@@ -34,7 +38,23 @@ struct Config {
     std::int64_t size = 0;
     std::set<std::int64_t> failing;
     std::map<std::int64_t, long> delays;  // sector to milliseconds
+    std::map<std::int64_t, std::string> holds;  // sector to the folder of its events
 };
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+void Hold(const std::string& folder)
+{
+    const int held = ::open((folder + "/held").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (held >= 0)
+        ::close(held);
+    while (!Exists(folder + "/release"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 Config g_config;
 
@@ -81,14 +101,19 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info*)
     const std::int64_t first = offset / kSector;
     const std::int64_t last = (offset + static_cast<std::int64_t>(size) - 1) / kSector;
     long delay = 0;
+    const std::string* hold = nullptr;
     for (std::int64_t sector = first; sector <= last; ++sector) {
         if (g_config.failing.count(sector) != 0)
             return -EIO;
         if (const auto it = g_config.delays.find(sector); it != g_config.delays.end())
             delay = std::max(delay, it->second);
+        if (const auto it = g_config.holds.find(sector); it != g_config.holds.end())
+            hold = &it->second;
     }
     if (delay > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    if (hold != nullptr)
+        Hold(*hold);
     const ssize_t n = ::pread(g_config.backing, buffer, size, offset);
     return n < 0 ? -errno : static_cast<int>(n);
 }
@@ -98,7 +123,7 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info*)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT [eio:SECTOR]... [delay:SECTOR:MS]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT [eio:SECTOR]... [delay:SECTOR:MS]... [hold:SECTOR:FOLDER]...\n", argv[0]);
         return 2;
     }
     g_config.backing = ::open(argv[1], O_RDONLY | O_CLOEXEC);
@@ -111,7 +136,10 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; ++i) {
         long long sector = 0;
         long milliseconds = 0;
-        if (std::sscanf(argv[i], "eio:%lld", &sector) == 1) {
+        int folderAt = 0;
+        if (std::sscanf(argv[i], "hold:%lld:%n", &sector, &folderAt) == 1 && folderAt > 0) {
+            g_config.holds[sector] = argv[i] + folderAt;
+        } else if (std::sscanf(argv[i], "eio:%lld", &sector) == 1) {
             g_config.failing.insert(sector);
         } else if (std::sscanf(argv[i], "delay:%lld:%ld", &sector, &milliseconds) == 2) {
             g_config.delays[sector] = milliseconds;

@@ -21,16 +21,24 @@ namespace {
 // A 16 MiB card, the volume at sector 2048: one FAT of 32 sectors at volume
 // sector 2048, the heap at volume sector 4096, 3328 clusters of 4 KiB, the
 // root directory in cluster 5.
-const std::string& ExFatCard()
+struct MadeCard {
+    std::string path;
+    std::string failure;  // which command of the recipe failed, and what it said
+};
+
+const MadeCard& ExFatCard()
 {
     static imagetools::TempDir dir;
-    static const std::string made = [] {
+    static const MadeCard made = [] {
         const std::string path = dir.File("exfat-card.img");
         const std::string volume = dir.File("exfat-volume.img");
-        if (!exfatimages::HaveTools() || !exfatimages::MakeCard(path, volume, 16, "4K") ||
-            !exfatimages::AddSampleFiles(path, 1 << 20))
-            return std::string();
-        return path;
+        if (!exfatimages::HaveTools())
+            return MadeCard{};
+        if (!exfatimages::MakeCard(path, volume, 16, "4K"))
+            return MadeCard{{}, imagetools::LastFailure()};
+        if (!exfatimages::AddSampleFiles(path, 1 << 20))
+            return MadeCard{{}, "the sample files could not be written into " + path};
+        return MadeCard{path, {}};
     }();
     return made;
 }
@@ -39,9 +47,11 @@ class ExFatWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (ExFatCard().empty())
-            GTEST_SKIP() << "exfatprogs or sfdisk missing";
-        m_devices.AddImage(0, ExFatCard());
+        if (!ExFatCard().failure.empty())
+            GTEST_FAIL() << "the exFAT card's recipe failed: " << ExFatCard().failure;
+        if (ExFatCard().path.empty())
+            SKIP_OR_FAIL() << "exfatprogs or sfdisk missing";
+        m_devices.AddImage(0, ExFatCard().path);
     }
     CTestDeviceLayer m_devices;
 };

@@ -1,10 +1,12 @@
 // The real program over the real Linux device layer, on loop devices: over a
-// FUSE file that fails or delays chosen sectors, as a dying card does, and
+// FUSE file that fails or holds chosen sectors, as a dying card does, and
 // while loop devices come and go. No page ever shows another medium's bytes.
-// Needs root (loop devices, FUSE mounts); skipped with the reason otherwise.
+// Needs root (loop devices, FUSE mounts); skipped with the reason otherwise,
+// or failed when the run requires real devices.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,11 +57,20 @@ std::string FirstRowStart(CWnd& dialog)
 class SlowMount {
 public:
     SlowMount(const std::string& backing, const std::string& mountPoint, const std::vector<std::string>& sectors)
-        : m_mountPoint(mountPoint)
+        : m_mountPoint(mountPoint), m_log(mountPoint + ".log")
     {
+        if (std::string(MORVANE_SLOWFS).empty()) {
+            m_reason = "libfuse3 was not found when the build was configured, so morvane_slowfs was not built";
+            return;
+        }
         ::mkdir(mountPoint.c_str(), 0755);
         m_pid = ::fork();
         if (m_pid == 0) {
+            const int log = ::open(m_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (log >= 0) {
+                ::dup2(log, STDOUT_FILENO);
+                ::dup2(log, STDERR_FILENO);
+            }
             std::vector<std::string> args{MORVANE_SLOWFS, backing, mountPoint};
             args.insert(args.end(), sectors.begin(), sectors.end());
             std::vector<char*> argv;
@@ -68,16 +80,26 @@ public:
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
+        // Mounted once its file shows, however long a loaded machine takes;
+        // a file system that cannot mount ends, and says why.
         struct stat info {};
-        for (int i = 0; i < 200 && ::stat(File().c_str(), &info) != 0; ++i)
+        while (::stat(File().c_str(), &info) != 0) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                const auto said = imagetools::ReadFile(m_log);
+                m_reason = "morvane_slowfs could not mount: " + std::string(said.begin(), said.end());
+                return;
+            }
             std::this_thread::sleep_for(10ms);
-        m_mounted = ::stat(File().c_str(), &info) == 0;
+        }
+        m_mounted = true;
     }
     ~SlowMount() { Kill(); }
     SlowMount(const SlowMount&) = delete;
     SlowMount& operator=(const SlowMount&) = delete;
 
     bool Mounted() const { return m_mounted; }
+    const std::string& Reason() const { return m_reason; }
     std::string File() const { return m_mountPoint + "/disk.img"; }
     // Ends the file system: every read still waiting for it fails.
     void Kill()
@@ -92,8 +114,31 @@ public:
 
 private:
     std::string m_mountPoint;
+    std::string m_log;
+    std::string m_reason;
     pid_t m_pid = -1;
     bool m_mounted = false;
+};
+
+// A sector held by morvane_slowfs until the test lets it go: the read's start
+// and its release are files in a folder of the hold's own.
+class HeldSector {
+public:
+    HeldSector(const imagetools::TempDir& dir, std::int64_t sector) : m_folder(dir.File("hold")), m_sector(sector)
+    {
+        ::mkdir(m_folder.c_str(), 0755);
+    }
+    std::string Argument() const { return "hold:" + std::to_string(m_sector) + ":" + m_folder; }
+    bool IsWaiting() const
+    {
+        struct stat info {};
+        return ::stat((m_folder + "/held").c_str(), &info) == 0;
+    }
+    void Release() const { imagetools::WriteFile(m_folder + "/release", {}); }
+
+private:
+    std::string m_folder;
+    std::int64_t m_sector;
 };
 
 // A loop device over an image, read-only, detached at the end whatever
@@ -106,8 +151,10 @@ public:
         const bool attached = device.empty()
                                   ? imagetools::Run({"losetup", "--read-only", "--find", "--show", image}, &out)
                                   : imagetools::Run({"losetup", "--read-only", device, image});
-        if (!attached)
+        if (!attached) {
+            m_reason = imagetools::LastFailure();
             return;
+        }
         m_device = device.empty() ? out.substr(0, out.find_first_of(" \n")) : device;
     }
     ~Loop() { Detach(); }
@@ -115,6 +162,7 @@ public:
     Loop& operator=(const Loop&) = delete;
 
     bool Attached() const { return !m_device.empty(); }
+    const std::string& Reason() const { return m_reason; }
     const std::string& Device() const { return m_device; }
     std::string Name() const { return m_device.substr(m_device.rfind('/') + 1); }
     void Detach()
@@ -126,6 +174,7 @@ public:
 
 private:
     std::string m_device;
+    std::string m_reason;
 };
 
 class FailingMedia : public testing::Test {
@@ -133,9 +182,8 @@ protected:
     void SetUp() override
     {
         if (::geteuid() != 0)
-            GTEST_SKIP() << "loop devices and FUSE mounts need root";
-        if (Images().card16.empty())
-            GTEST_SKIP() << "mkfs.fat, sfdisk or mtools missing";
+            SKIP_OR_FAIL() << "loop devices and FUSE mounts need root";
+        REQUIRE_TEST_IMAGES();
     }
     void TearDown() override
     {
@@ -151,10 +199,11 @@ protected:
     }
 
     // A fresh Linux layer, as a new run of the program has: drive numbers are
-    // pinned at its first look.
+    // pinned at its first look. It sees the test's own loop devices only,
+    // through a view of /sys/block, whatever else the machine has.
     void InstallLayer()
     {
-        m_layer = std::make_unique<CLinuxDeviceLayer>();
+        m_layer = std::make_unique<CLinuxDeviceLayer>(m_view.Path());
         m_installed = std::make_unique<CScopedDeviceLayer>(*m_layer);
     }
     // The drive name that the loop device has in the layer's table.
@@ -166,9 +215,12 @@ protected:
                 return "PHYSICALDRIVE" + std::to_string(i);
         return {};
     }
+    // Attaches a loop device and lists it in the layer's view of /sys/block.
     Loop& Attach(const std::string& image, const std::string& device = {})
     {
         m_loops.push_back(std::make_unique<Loop>(image, device));
+        if (m_loops.back()->Attached())
+            m_view.Add(m_loops.back()->Name());
         return *m_loops.back();
     }
     static void Choose(CWnd& dialog, const std::string& drive)
@@ -178,18 +230,25 @@ protected:
             if (entries[i] == drive)
                 wd::ChooseListEntry(*dialog.GetDlgItem(IDC_DRIVE), static_cast<int>(i));
     }
-    // Runs `script` from the window's loop once `after` has passed.
-    static void After(Clock::time_point at, std::function<void()> script)
+    // Runs `script` from the window's loop once the held read waits in the
+    // file system: that is, while the command that made it still runs. With
+    // `busy`, also once the busy cursor shows, which the window puts up only
+    // after a short wait; the read waits for it, however long that takes on
+    // a loaded machine (up to a minute, after which the script runs anyway
+    // and its checks say what was missing).
+    static void WhileHeld(const HeldSector& hold, std::function<void()> script, bool busy = false,
+                          Clock::time_point until = Clock::now() + 1min)
     {
-        wd::PostToLoop([at, script] {
-            if (Clock::now() < at)
-                After(at, script);
+        wd::PostToLoop([&hold, script, busy, until] {
+            if (Clock::now() < until && (!hold.IsWaiting() || (busy && !wd::ShowsBusyCursor())))
+                WhileHeld(hold, script, busy, until);
             else
                 script();
         });
     }
 
     TempDir m_dir;
+    realdevices::SysBlockView m_view;
     std::unique_ptr<SlowMount> m_mount;
     std::vector<std::unique_ptr<Loop>> m_loops;
     std::unique_ptr<CLinuxDeviceLayer> m_layer;
@@ -201,17 +260,16 @@ constexpr std::int64_t kSlowSector = 0x300000 / 512;
 
 TEST_F(FailingMedia, SlowSectorKeepsTheWindowAliveAndABadOneFailsAsDesigned)
 {
+    const HeldSector slow(m_dir, kSlowSector);
     m_mount = std::make_unique<SlowMount>(Images().card16, m_dir.File("mnt"),
-                                          std::vector<std::string>{"eio:" + std::to_string(kBadSector),
-                                                                   "delay:" + std::to_string(kSlowSector) + ":2000"});
+                                          std::vector<std::string>{"eio:" + std::to_string(kBadSector), slow.Argument()});
     if (!m_mount->Mounted())
-        GTEST_SKIP() << "morvane_slowfs could not mount (no /dev/fuse?)";
+        SKIP_OR_FAIL() << m_mount->Reason();
     const Loop& card = Attach(m_mount->File());
-    ASSERT_TRUE(card.Attached());
+    ASSERT_TRUE(card.Attached()) << card.Reason();
     InstallLayer();
     const std::string drive = DriveOf(card);
-    if (drive.empty())
-        GTEST_SKIP() << "the loop device is not among drives 0 to 9 here";
+    ASSERT_EQ(drive, "PHYSICALDRIVE0");
     const auto image = imagetools::ReadFile(Images().card16);
 
     RunProgram([&](CWnd& dialog) {
@@ -226,13 +284,14 @@ TEST_F(FailingMedia, SlowSectorKeepsTheWindowAliveAndABadOneFailsAsDesigned)
 
         Type(dialog, IDC_ADDRESS, "300000");
         bool answered = false;
-        After(Clock::now() + 500ms, [&] {
+        WhileHeld(slow, [&] {
             answered = true;
             EXPECT_TRUE(dialog.IsWindowVisible());
             EXPECT_NE(wd::PaintAndReadPixel(dialog, 2, 2), 0U);
             EXPECT_EQ(FirstRowStart(dialog), RowStart(image, 0x100000)) << "still reading";
             EXPECT_TRUE(wd::ShowsBusyCursor());
-        });
+            slow.Release();
+        }, true);
         EXPECT_FALSE(wd::ShowsBusyCursor());
         Press(dialog, IDOK);
         EXPECT_TRUE(answered) << "the window's loop ran while the sector was read";
@@ -243,30 +302,27 @@ TEST_F(FailingMedia, SlowSectorKeepsTheWindowAliveAndABadOneFailsAsDesigned)
 
 TEST_F(FailingMedia, ClosingDuringAReadThatNeverReturns)
 {
-    m_mount = std::make_unique<SlowMount>(Images().card16, m_dir.File("mnt"),
-                                          std::vector<std::string>{"delay:" + std::to_string(kSlowSector) + ":3600000"});
+    const HeldSector never(m_dir, kSlowSector);  // never released: the mount's end fails it
+    m_mount = std::make_unique<SlowMount>(Images().card16, m_dir.File("mnt"), std::vector<std::string>{never.Argument()});
     if (!m_mount->Mounted())
-        GTEST_SKIP() << "morvane_slowfs could not mount (no /dev/fuse?)";
+        SKIP_OR_FAIL() << m_mount->Reason();
     const Loop& card = Attach(m_mount->File());
-    ASSERT_TRUE(card.Attached());
+    ASSERT_TRUE(card.Attached()) << card.Reason();
     InstallLayer();
     const std::string drive = DriveOf(card);
-    if (drive.empty())
-        GTEST_SKIP() << "the loop device is not among drives 0 to 9 here";
+    ASSERT_EQ(drive, "PHYSICALDRIVE0");
 
     RunProgram([&](CWnd& dialog) {
         Choose(dialog, drive);
         Type(dialog, IDC_ADDRESS, "300000");
-        const auto pressed = Clock::now();
-        Clock::duration hiddenAfter{};
-        After(pressed + 300ms, [&] {
+        bool hidden = false;
+        WhileHeld(never, [&] {
             wd::CloseWindow(dialog);
-            if (!dialog.IsWindowVisible())
-                hiddenAfter = Clock::now() - pressed;
+            hidden = !dialog.IsWindowVisible();
         });
         Press(dialog, IDOK);
         wd::ProcessEvents();
-        EXPECT_GT(hiddenAfter.count(), 0) << "hidden as soon as it was closed";
+        EXPECT_TRUE(hidden) << "hidden as soon as it was closed, while the read still waited";
         EXPECT_TRUE(static_cast<CDialog&>(dialog).HasEnded());
     });
 }
@@ -318,14 +374,15 @@ TEST_P(HotPlug, NoPageShowsAnotherMediumsBytes)
     Loop& spacer = Attach(Images().floppy12);
     Loop* lower = &Attach(Images().card16);
     Loop* shown = &Attach(Images().floppy12);
-    ASSERT_TRUE(spacer.Attached() && lower->Attached() && shown->Attached());
+    ASSERT_TRUE(spacer.Attached() && lower->Attached() && shown->Attached())
+        << spacer.Reason() << lower->Reason() << shown->Reason();
     m_hole = spacer.Device();
+    m_view.Remove(spacer.Name());
     spacer.Detach();
     InstallLayer();
     std::string lowerDrive = DriveOf(*lower);
     std::string shownDrive = DriveOf(*shown);
-    if (lowerDrive.empty() || shownDrive.empty())
-        GTEST_SKIP() << "the loop devices are not among drives 0 to 9 here";
+    ASSERT_EQ(std::set<std::string>({lowerDrive, shownDrive}), (std::set<std::string>{"PHYSICALDRIVE0", "PHYSICALDRIVE1"}));
     if (lowerDrive > shownDrive) {
         std::swap(lower, shown);
         std::swap(lowerDrive, shownDrive);

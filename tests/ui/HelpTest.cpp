@@ -117,7 +117,7 @@ TEST_F(Help, OpensThePageBesideTheExecutableWithTheViewer)
 TEST_F(Help, WithAdministratorRightsTheViewerRunsAsTheUserWhoAsked)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "runs only as root: the viewer can be started as another user only with administrator rights";
+        SKIP_OR_FAIL() << "runs only as root: the viewer can be started as another user only with administrator rights";
     const passwd* nobody = ::getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
     WriteHelpPage();

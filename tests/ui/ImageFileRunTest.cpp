@@ -1,8 +1,9 @@
 // The real program over image files, on the Linux device layer with no test
 // layer in between: files from the command line and dropped on the window,
-// the files it refuses, and every file shown exactly as its loop-attached twin.
+// and the files it refuses (LoopTwinTest.cpp shows each file as its
+// loop-attached twin).
 //
-// All but LoopTwin run as an unprivileged user (run-as-user.sh switches when
+// Every case runs as an unprivileged user (run-as-user.sh switches when
 // started as root), to show that reading a readable file needs no rights.
 #include <gtest/gtest.h>
 
@@ -12,10 +13,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "FatImages.h"
 #include "ImageTools.h"
 #include "ProgramRun.h"
+#include "WindowPages.h"
 #include "app/ProgramDevices.h"
 #include "platform/devices/DeviceCatalogue.h"
 #include "platform/devices/ImageFileDevices.h"
@@ -30,50 +33,11 @@ namespace wd = windowdriver;
 
 namespace {
 
-constexpr int kSummaryIds[] = {IDC_BPB, IDC_FAT1, IDC_FAT2, IDC_ROOT, IDC_DATA, IDC_DISK_SIZE, IDC_CLUSTER_SIZE,
-                               IDC_FAT_SIZE, IDC_ROOT_SIZE, IDC_DATA_SIZE, IDC_TAIL_SLACK, IDC_FAT_TYPE, IDC_MEDIA_TYPE};
-
-std::vector<std::string> Summary(CWnd& dialog)
-{
-    std::vector<std::string> texts;
-    for (const int id : kSummaryIds)
-        texts.push_back(Shown(dialog, id));
-    return texts;
-}
-
-std::string SelectedEntry(CWnd& dialog)
-{
-    return Shown(dialog, IDC_DRIVE);
-}
-
-// The pages a user looks at first: each region, a step past it, a typed
-// address, the directory view of the root; each with its label.
-std::vector<std::string> Pages(CWnd& dialog)
-{
-    std::vector<std::string> pages;
-    const auto look = [&] { pages.push_back(Shown(dialog, IDC_LOCATION) + "\n" + Shown(dialog, IDC_DUMP)); };
-    for (const int region : {IDC_BPB, IDC_FAT1, IDC_FAT2, IDC_ROOT, IDC_DATA}) {
-        Press(dialog, region);
-        look();
-        wd::PressKey(dialog, VK_NEXT);
-        look();
-    }
-    Type(dialog, IDC_ADDRESS, "4400");
-    Press(dialog, IDOK);
-    look();
-    Press(dialog, IDC_SHOW_DIRECTORY);
-    Press(dialog, IDC_ROOT);
-    look();
-    Press(dialog, IDC_SHOW_DIRECTORY);
-    return pages;
-}
-
 class ImageFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (Images().floppy12.empty())
-            GTEST_SKIP() << "mkfs.fat, sfdisk or mtools missing";
+        REQUIRE_TEST_IMAGES();
         InstallProgramDevices().imageFiles.Forget();
         InstallProgramDevices().imageFiles.SetSectorSize(0);
     }
@@ -137,15 +101,18 @@ TEST_F(ImageFiles, DirectoryPageWithJapaneseLongNames)
 struct BigSectorCase {
     const char* name;
     bool fat;                  // the 4096-byte FAT16 volume, else bytes without a boot record
+    bool signedAtTheEnd;       // the volume's signature copied to the end of its 4096-byte sector
     std::uint32_t given;       // --sector-size, 0 when not given
     const char* secondPage;    // the address of the page two steps from 0
+    const char* fatType;
 };
 
 constexpr BigSectorCase kBigSectors[] = {
-    {"DetectedFromTheBootRecord", true, 0, "00001000"},
-    {"GivenForAVolume", true, 4096, "00001000"},
-    {"GivenForBytesWithoutBootRecord", false, 4096, "00001000"},
-    {"NeitherGivenNorStatedIs512", false, 0, "00000200"},
+    {"DetectedFromTheBootRecord", true, false, 0, "00001000", ""},
+    {"GivenForAVolume", true, false, 4096, "00001000", ""},
+    {"GivenForBytesWithoutBootRecord", false, false, 4096, "00001000", ""},
+    {"NeitherGivenNorStatedIs512", false, false, 0, "00000200", ""},
+    {"RecognisedAsFatWhenSignedAtTheSectorsEnd", true, true, 0, "00001000", "FAT16"},
 };
 
 class BigSectors : public ImageFiles, public ::testing::WithParamInterface<BigSectorCase> {};
@@ -155,7 +122,9 @@ TEST_P(BigSectors, PagesStepByTheFilesSectorSize)
     const BigSectorCase& c = GetParam();
     const std::string path = m_dir.File("big.img");
     if (c.fat) {
-        ASSERT_TRUE(fatimages::MakeBigSector16(path));
+        ASSERT_TRUE(fatimages::MakeBigSector16(path)) << imagetools::LastFailure();
+        if (c.signedAtTheEnd)
+            imagetools::PatchFile(path, 4094, {0x55, 0xAA});
     } else {
         imagetools::WriteFile(path, std::vector<std::uint8_t>(64 * 1024, 0x5A));
     }
@@ -165,8 +134,8 @@ TEST_P(BigSectors, PagesStepByTheFilesSectorSize)
             EXPECT_EQ(Shown(dialog, IDC_DISK_SIZE), c.fat ? "33,554,432" : "65,536");
             // mkfs.fat signs the boot record at byte 510, not at the end of a
             // 4096-byte sector, so the volume is not taken for FAT, as on a
-            // drive of 4096-byte sectors.
-            EXPECT_EQ(Shown(dialog, IDC_FAT_TYPE), "");
+            // drive of 4096-byte sectors, until the signature is at the end.
+            EXPECT_EQ(Shown(dialog, IDC_FAT_TYPE), c.fatType);
             wd::PressKey(dialog, VK_NEXT);
             wd::PressKey(dialog, VK_NEXT);
             CString address;
@@ -205,6 +174,35 @@ TEST_F(ImageFiles, ADroppedFileIsAddedAndChosen)
             EXPECT_EQ(SelectedEntry(dialog), "card.img");
         },
         {floppy});
+}
+
+TEST_F(ImageFiles, ARefusedDroppedFileIsReportedAndChangesNothing)
+{
+    const std::string card = Copy(Images().card16, "card.img");
+    const std::string missing = m_dir.File("gone.img");
+    CMessageBoxRecorder boxes;
+    testing::internal::CaptureStderr();
+    RunProgram(
+        [&](CWnd& dialog) {
+            const auto entries = wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE));
+            Press(dialog, IDC_FAT1);
+            const std::string page = Shown(dialog, IDC_DUMP);
+            wd::DropFiles(*dialog.GetDlgItem(IDC_DUMP), {missing});
+            EXPECT_EQ(wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE)), entries);
+            EXPECT_EQ(SelectedEntry(dialog), "card.img");
+            EXPECT_EQ(Shown(dialog, IDC_DUMP), page) << "the page on display stays";
+        },
+        {card});
+    // The program's own lines on stderr; the toolkit may add lines of its own.
+    std::istringstream said(testing::internal::GetCapturedStderr());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(said, line);)
+        if (line.rfind("morvane: ", 0) == 0)
+            lines.push_back(line);
+    EXPECT_EQ(lines, std::vector<std::string>{"morvane: ファイル「" + missing + "」を開けません。" + std::strerror(ENOENT)});
+    ASSERT_EQ(boxes.GetRecords().size(), 1U);
+    EXPECT_EQ(wd::Utf8(boxes.GetRecords()[0].text), "ファイル「" + missing + "」を開けません。\n" + std::strerror(ENOENT));
+    EXPECT_EQ(boxes.GetRecords()[0].type & MB_ICONMASK, MB_ICONERROR);
 }
 
 TEST_F(ImageFiles, RefusedFilesAreReportedAndTheOthersShown)
@@ -258,52 +256,5 @@ TEST_F(ImageFiles, AFileReplacedAfterStartIsNotShownUnderTheOldEntry)
         },
         {card});
 }
-
-// Root only: each image shown as a file and as a loop device attached from the
-// same file, in one run, gives the same summary, pages and labels.
-class LoopTwin : public ImageFiles, public ::testing::WithParamInterface<int> {};
-
-TEST_P(LoopTwin, AFileShowsWhatItsLoopDeviceShows)
-{
-    const TestImages& images = Images();
-    const std::string sources[] = {images.floppy12, images.card16, images.card32, images.japaneseNames};
-    const std::string path = Copy(sources[GetParam()], "twin.img");
-    imagetools::LoopDevice loop(path);
-    if (!loop.Attached())
-        GTEST_SKIP() << loop.Reason();
-    const auto drives = CLinuxDeviceLayer().ListDrives();
-    int number = -1;
-    for (std::size_t i = 0; i < drives.size(); ++i)
-        if (drives[i].name == loop.Name())
-            number = static_cast<int>(i);
-    if (number < 0 || number > 9)
-        GTEST_SKIP() << "the loop device is not among drives 0 to 9 here";
-    // A catalogue of this run's own: the process's block-device layer keeps
-    // the drive table of its first look, from before this loop device was
-    // attached.
-    CLinuxDeviceLayer layer;
-    CImageFileDevices files;
-    CDeviceCatalogue catalogue(layer, files);
-    CScopedDeviceLayer installed(catalogue);
-    CScopedDriveCatalogue installedCatalogue(catalogue);
-    RunProgram(
-        [&](CWnd& dialog) {
-            ASSERT_EQ(SelectedEntry(dialog), "twin.img");
-            const auto fileSummary = Summary(dialog);
-            const auto filePages = Pages(dialog);
-            const auto entries = wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE));
-            const auto entry = std::find(entries.begin(), entries.end(), "PHYSICALDRIVE" + std::to_string(number));
-            ASSERT_NE(entry, entries.end());
-            wd::ChooseListEntry(*dialog.GetDlgItem(IDC_DRIVE), static_cast<int>(entry - entries.begin()));
-            EXPECT_EQ(Summary(dialog), fileSummary);
-            EXPECT_EQ(Pages(dialog), filePages);
-        },
-        {path});
-}
-
-constexpr const char* kTwinNames[] = {"Floppy12", "Card16", "Card32", "JapaneseNames"};
-
-INSTANTIATE_TEST_SUITE_P(Images, LoopTwin, ::testing::Values(0, 1, 2, 3),
-                         [](const auto& info) { return std::string(kTwinNames[info.param]); });
 
 }  // namespace

@@ -17,11 +17,14 @@
 
 namespace wd = windowdriver;
 
-BOOL RunProgram(const std::function<void(CWnd& dialog)>& script, const std::vector<std::string>& imageFiles)
+BOOL RunProgram(const std::function<void(CWnd& dialog)>& script, const std::vector<std::string>& imageFiles,
+                std::optional<StartupTiming> startup)
 {
     AfxSetResourceHandle(&MorvaneResources());
     CKeldraApp app;
     app.SetImageFiles(imageFiles);
+    if (startup)
+        app.SetStartupBudget(startup->budget, startup->grace);
     bool ran = false;
     wd::PostToLoop([&] {
         CWnd* dialog = app.m_pMainWnd;
@@ -98,15 +101,17 @@ const TestImages& Images()
     static imagetools::TempDir dir;
     static const TestImages images = [] {
         TestImages made;
-        if (!fatimages::HaveTools())
+        if (!fatimages::HaveTools()) {
+            made.missing = "mkfs.fat, sfdisk or mtools missing";
             return made;
+        }
         made.floppy12 = dir.File("floppy12.img");
         made.card16 = dir.File("card16.img");
         made.card32 = dir.File("card32.img");
         made.japaneseNames = dir.File("japanese.img");
         if (!fatimages::MakeFloppy12(made.floppy12) || !fatimages::MakeCard16(made.card16) ||
             !fatimages::MakeCard32(made.card32) || !MakeJapaneseNames(dir, made.japaneseNames))
-            return TestImages{};
+            return TestImages{{}, {}, {}, {}, {}, imagetools::LastFailure()};
         return made;
     }();
     return images;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/text/CString.h"
 #include "platform/dialog/WinTypes.h"
+#include "SkipOrFail.h"
 
 class CWnd;
 
@@ -13,8 +16,15 @@ class CWnd;
 // main dialog) over whatever device layer the test has installed, and hands
 // the shown dialog to `script`, which drives it with the window driver.
 // The dialog is cancelled after the script if it is still open. Returns what
-// InitInstance returned. `imageFiles` are the files of the command line.
-BOOL RunProgram(const std::function<void(CWnd& dialog)>& script, const std::vector<std::string>& imageFiles = {});
+// InitInstance returned. `imageFiles` are the files of the command line;
+// `startup`, when given, the start-up budget and the grace of a late call in
+// place of the program's own.
+struct StartupTiming {
+    std::chrono::milliseconds budget;
+    std::chrono::milliseconds grace;
+};
+BOOL RunProgram(const std::function<void(CWnd& dialog)>& script, const std::vector<std::string>& imageFiles = {},
+                std::optional<StartupTiming> startup = std::nullopt);
 
 // What a control of the dialog shows, as UTF-8.
 std::string Shown(CWnd& dialog, int id);
@@ -28,11 +38,25 @@ void Press(CWnd& dialog, int id);
 void Type(CWnd& dialog, int id, const char* text);
 
 // The images the dialog tests run on, made once per test program with the
-// system's tools and fixed volume ids; empty when the tools are missing.
+// system's tools and fixed volume ids. When they cannot be made, the paths
+// are empty and `missing` says which tools are absent, or `failure` which
+// command of a recipe failed and what it said.
 struct TestImages {
     std::string floppy12;
     std::string card16;
     std::string card32;
     std::string japaneseNames;  // a FAT12 floppy with Japanese long names
+    std::string missing;
+    std::string failure;
 };
 const TestImages& Images();
+
+// In a test's SetUp: fails the test when a recipe failed, and skips it (or
+// fails it, when the run requires every fixture) when a tool is missing.
+#define REQUIRE_TEST_IMAGES()                                             \
+    do {                                                                  \
+        if (!Images().failure.empty())                                    \
+            GTEST_FAIL() << "a test image recipe failed: " << Images().failure; \
+        if (!Images().missing.empty())                                    \
+            SKIP_OR_FAIL() << Images().missing;                           \
+    } while (false)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CTestDeviceLayer.h"
@@ -26,8 +27,7 @@ class SlowDrive : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (Images().card16.empty())
-            GTEST_SKIP() << "mkfs.fat, sfdisk or mtools missing";
+        REQUIRE_TEST_IMAGES();
         m_devices.AddImage(0, Images().card16);
     }
 
@@ -138,30 +138,78 @@ TEST_P(ClosingDuringAHungRead, HidesTheWindowAtOnceAndEndsTheDialog)
 INSTANTIATE_TEST_SUITE_P(Closers, ClosingDuringAHungRead, testing::ValuesIn(kClosers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SlowDrive, StartUpLeavesOutADriveThatNeverAnswers)
+// The start-up's drive search under a budget and a grace of the test's own,
+// chosen so that the outcome does not depend on how fast the machine is: an
+// answer comes well within an hour, and a drive that never answers is given
+// up whatever the clock says. The program's own values are pinned
+// without waiting for them (StartupBudget in app_tests).
+enum class Answer {
+    Never,           // drive 0's open never answers while the test runs
+    WhenSeenWaiting  // drive 0's open answers once the test has seen it wait
+};
+
+struct BudgetCase {
+    const char* name;
+    StartupTiming timing;
+    Answer drive0;
+    bool allDrivesHang;  // drives 1 to 9 are there too, and every open hangs
+    std::vector<std::string> listed;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* out)
 {
-    m_devices.AddImage(3, Images().floppy12);
-    m_devices.Block(Kind::Open, 0);
-    RunProgram([&](CWnd& dialog) {
-        EXPECT_EQ(wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE)), std::vector<std::string>{"PHYSICALDRIVE3"});
-        EXPECT_EQ(Shown(dialog, IDC_FAT_TYPE), "FAT12");
-        // The drive that answered works as usual.
-        Press(dialog, IDC_BPB);
-        EXPECT_EQ(Shown(dialog, IDC_LOCATION), "BPB");
-    });
+    *out << c.name;
 }
 
-TEST_F(SlowDrive, StartUpWithEveryDriveHungShowsTheWindowWithAnEmptyList)
+const BudgetCase kBudgets[] = {
+    {"ADriveAnsweringWithinTheBudgetIsListed", {1h, 0ms}, Answer::WhenSeenWaiting, false,
+     {"PHYSICALDRIVE0", "PHYSICALDRIVE3"}},
+    // Every call gets at least the grace, the hanging open too: two seconds
+    // end it, and are ample for each call of drive 3, which answers at once.
+    {"ADriveThatNeverAnswersIsLeftOut", {100ms, 2s}, Answer::Never, false, {"PHYSICALDRIVE3"}},
+    {"ALateCallGetsTheGrace", {0ms, 1h}, Answer::WhenSeenWaiting, false, {"PHYSICALDRIVE0", "PHYSICALDRIVE3"}},
+    {"EveryDriveHungShowsTheWindowWithAnEmptyList", {100ms, 10ms}, Answer::Never, true, {}},
+};
+
+class StartupBudget : public SlowDrive, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(StartupBudget, ListsTheDrivesThatAnswered)
 {
-    for (int n = 1; n < 10; ++n)
-        m_devices.AddImage(n, Images().card16);
-    m_devices.Block(Kind::Open, -1);
-    RunProgram([&](CWnd& dialog) {
-        EXPECT_TRUE(dialog.IsWindowVisible());
-        EXPECT_TRUE(wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE)).empty());
-        EXPECT_EQ(Shown(dialog, IDC_BPB), "- - - -");
-    });
+    const BudgetCase& c = GetParam();
+    if (c.allDrivesHang) {
+        for (int n = 1; n < 10; ++n)
+            m_devices.AddImage(n, Images().card16);
+        m_devices.Block(Kind::Open, -1);
+    } else {
+        m_devices.AddImage(3, Images().floppy12);
+        m_devices.Block(Kind::Open, 0);
+    }
+    std::thread answerer;
+    if (c.drive0 == Answer::WhenSeenWaiting)
+        answerer = std::thread([this] {
+            EXPECT_TRUE(m_devices.WaitUntilBlocked(1h));
+            m_devices.Unblock();
+        });
+    RunProgram(
+        [&](CWnd& dialog) {
+            EXPECT_TRUE(dialog.IsWindowVisible());
+            EXPECT_EQ(wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE)), c.listed);
+            if (c.listed.empty()) {
+                EXPECT_EQ(Shown(dialog, IDC_BPB), "- - - -");
+                return;
+            }
+            // The highest drive that answered is shown and works as usual.
+            EXPECT_EQ(Shown(dialog, IDC_FAT_TYPE), "FAT12");
+            Press(dialog, IDC_BPB);
+            EXPECT_EQ(Shown(dialog, IDC_LOCATION), "BPB");
+        },
+        {}, c.timing);
+    if (answerer.joinable())
+        answerer.join();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupBudget, testing::ValuesIn(kBudgets),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SlowDrive, ChoosingADriveWaitsAsLongAsItNeeds)
 {

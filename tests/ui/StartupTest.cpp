@@ -23,8 +23,7 @@ class Startup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (Images().floppy12.empty())
-            GTEST_SKIP() << "mkfs.fat, sfdisk or mtools missing";
+        REQUIRE_TEST_IMAGES();
     }
     CTestDeviceLayer m_devices;
 };

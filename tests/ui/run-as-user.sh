@@ -1,16 +1,16 @@
 #!/bin/sh
 # Runs a test program as the unprivileged user nobody, with no supplementary
-# groups, to show what Morvane does without rights. Switching needs root;
-# anyone else gets the skip status that ctest knows.
+# groups, to show what Morvane does without rights. Only root can switch; an
+# ordinary user is already without rights, and runs the program as it is.
+# Used as the program's launcher, for discovering its cases as for each run.
 #
 # The program is staged in a folder of its own that nobody can reach: the
 # build tree may lie in a private home folder (mode 0700 on Debian).
-if [ "$(id -u)" -ne 0 ]; then
-  echo "not run: switching to an unprivileged user needs root"
-  exit 77
-fi
 program=$1
 shift
+if [ "$(id -u)" -ne 0 ]; then
+  exec "$program" "$@"
+fi
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 chmod 755 "$stage"

@@ -1,5 +1,6 @@
 #include "ListView.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -140,26 +141,49 @@ void ListView::selectionChanged(const QItemSelection& selected, const QItemSelec
     }
 }
 
+void ListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // The toolkit's view would move the selection to a neighbour of a
+    // selected row that goes; the window system's list selects nothing.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() >= start && current.row() <= end)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    QTableView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 int ListView::SelectedRow() const
 {
     const QModelIndexList rows = selectionModel() != nullptr ? selectionModel()->selectedRows() : QModelIndexList();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void ListView::Settle() const
+{
+    // The view lays its rows out later, and shows or hides its scroll bars
+    // later still; the window system's list answers at once, and a program
+    // asks right after filling it.
+    auto* self = const_cast<ListView*>(this);
+    self->executeDelayedItemsLayout();
+    QCoreApplication::sendPostedEvents(self, QEvent::MetaCall);
+}
+
 int ListView::TopRow() const
 {
+    Settle();
     const int row = rowAt(0);
     return row >= 0 ? row : 0;
 }
 
 int ListView::RowsPerPage() const
 {
+    Settle();
     const int height = verticalHeader()->defaultSectionSize();
     return height > 0 ? std::max(1, viewport()->height() / height) : 1;
 }
 
 std::pair<int, int> ListView::ShownRows() const
 {
+    Settle();
     const int first = rowAt(0);
     if (first < 0)
         return {-1, -2};
@@ -299,6 +323,7 @@ LRESULT ListView::EnsureRowVisible(int row, bool partialOK)
 {
     if (row < 0 || row >= m_model.rowCount() || m_model.columnCount() == 0)
         return FALSE;
+    Settle();
     const QRect shown = visualRect(m_model.index(row, 0));
     const QRect view = viewport()->rect();
     const bool wholly = shown.top() >= 0 && shown.bottom() <= view.bottom();

@@ -29,6 +29,8 @@ public:
     // The rows the view shows, partly shown ones included: first and last,
     // or -1 and -2 when it shows none.
     std::pair<int, int> ShownRows() const;
+    // Rows wholly shown at once, at least one.
+    int RowsPerPage() const;
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
@@ -36,6 +38,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -43,7 +46,7 @@ private:
     void Activate(int row);
     void NotifyStateChange(int row, UINT newState, UINT oldState);
     void FitRowHeight();
-    int RowsPerPage() const;
+    void Settle() const;
     int TopRow() const;
     LRESULT InsertColumn(int column, const LVCOLUMN& description);
     LRESULT NextItem(int start, int flags) const;

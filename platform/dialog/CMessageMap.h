@@ -42,17 +42,27 @@ public:
     using QueryDragIconHandler = HCURSOR (T::*)();
     using HelpInfoHandler = BOOL (T::*)(HELPINFO*);
     using DropFilesHandler = void (T::*)(HDROP);
+    // A WM_NOTIFY: the record the control sent and where its answer goes.
+    using NotifyMessageHandler = void (T::*)(NMHDR*, LRESULT*);
     struct Entry {
         UINT message;  // WM_COMMAND for commands and notifications
-        WORD code;     // notification code; 0 also for menu items and accelerators
+        UINT code;     // notification code; 0 also for menu items and accelerators
         WORD id;
-        std::variant<Handler, SysCommandHandler, QueryDragIconHandler, HelpInfoHandler, DropFilesHandler> handler;
+        std::variant<Handler, SysCommandHandler, QueryDragIconHandler, HelpInfoHandler, DropFilesHandler,
+                     NotifyMessageHandler>
+            handler;
     };
 
     // A command: a button click, a menu item or an accelerator.
     static constexpr Entry OnCommand(WORD id, Handler handler) { return {WM_COMMAND, BN_CLICKED, id, handler}; }
     // A notification `code` from control `id`.
     static constexpr Entry OnNotify(WORD code, WORD id, Handler handler) { return {WM_COMMAND, code, id, handler}; }
+    // A WM_NOTIFY with `code` (LVN_*) from control `id`; the handler may set
+    // the result, which starts as 0.
+    static constexpr Entry OnNotifyMessage(UINT code, WORD id, NotifyMessageHandler handler)
+    {
+        return {WM_NOTIFY, code, id, handler};
+    }
     // Window messages, each with the handler's usual form.
     static constexpr Entry OnSysCommand(SysCommandHandler handler) { return {WM_SYSCOMMAND, 0, 0, handler}; }
     static constexpr Entry OnPaint(Handler handler) { return {WM_PAINT, 0, 0, handler}; }
@@ -80,12 +90,19 @@ public:
     {
         if (message == WM_COMMAND)
             return false;
+        NMHDR* const header = message == WM_NOTIFY ? reinterpret_cast<NMHDR*>(lParam) : nullptr;
+        if (message == WM_NOTIFY && header == nullptr)
+            return false;
         for (const Entry& entry : m_entries) {
             if (entry.message != message)
                 continue;
+            if (header != nullptr && (entry.code != header->code || entry.id != header->idFrom))
+                continue;
             T& object = static_cast<T&>(target);
             LRESULT value = 0;
-            if (const auto* handler = std::get_if<SysCommandHandler>(&entry.handler))
+            if (const auto* handler = std::get_if<NotifyMessageHandler>(&entry.handler))
+                (object.*(*handler))(header, &value);
+            else if (const auto* handler = std::get_if<SysCommandHandler>(&entry.handler))
                 (object.*(*handler))(static_cast<UINT>(wParam), lParam);
             else if (const auto* handler = std::get_if<QueryDragIconHandler>(&entry.handler))
                 value = reinterpret_cast<LRESULT>((object.*(*handler))());

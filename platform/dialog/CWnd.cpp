@@ -123,6 +123,12 @@ BOOL CWnd::IsWindowVisible() const
     return m_hWnd != nullptr && System()->IsWindowVisible(m_hWnd) ? TRUE : FALSE;
 }
 
+void CWnd::Invalidate(BOOL /*erase*/)
+{
+    if (m_hWnd != nullptr)
+        System()->Invalidate(m_hWnd);
+}
+
 CMenu* CWnd::GetSystemMenu(BOOL revert)
 {
     if (m_hWnd == nullptr)

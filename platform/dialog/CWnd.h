@@ -38,6 +38,9 @@ public:
     // The client area in pixels; left and top are 0.
     void GetClientRect(RECT* rect) const;
     BOOL IsWindowVisible() const;
+    // Paints the window again soon; `erase` is the window system's and has
+    // no effect here, where every repaint starts from the background.
+    void Invalidate(BOOL erase = TRUE);
 
     CMenu* GetSystemMenu(BOOL revert);
     HICON SetIcon(HICON icon, BOOL bigIcon);

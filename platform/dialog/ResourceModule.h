@@ -16,6 +16,8 @@ inline constexpr const char* kButtonClass = "BUTTON";
 inline constexpr const char* kEditClass = "EDIT";
 inline constexpr const char* kStaticClass = "STATIC";
 inline constexpr const char* kComboBoxClass = "COMBOBOX";
+inline constexpr const char* kListViewClass = "SysListView32";
+inline constexpr const char* kProgressClass = "msctls_progress32";
 
 // Positions and sizes are in dialog units.
 struct DialogItemTemplate {

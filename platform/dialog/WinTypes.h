@@ -18,6 +18,8 @@ using SHORT = std::int16_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
+using DWORD_PTR = std::uintptr_t;
 
 // Opaque handles. A window handle stands for one window of the toolkit and
 // stays the same for its whole life; null means none.
@@ -84,6 +86,17 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_HELP = 0x0053;
+// A control's notification with more to say than a WM_COMMAND carries:
+// wParam the control's id, lParam its NMHDR (or a record that begins with
+// one), valid only during the call.
+inline constexpr UINT WM_NOTIFY = 0x004E;
+
+// The head of every WM_NOTIFY record: which control speaks and what about.
+struct NMHDR {
+    HWND hwndFrom = nullptr;
+    UINT_PTR idFrom = 0;
+    UINT code = 0;
+};
 
 // Message-filter codes.
 inline constexpr int MSGF_DIALOGBOX = 0;

@@ -145,6 +145,9 @@ public:
     // A modal message box owned by `owner` (may be null); IDOK or IDCANCEL.
     virtual int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) = 0;
 
+    // Paints the whole window again soon, the controls in it included; an
+    // owner-data list asks its owner again for the texts it shows.
+    virtual void Invalidate(HWND window) = 0;
     // Painting, only while the window system paints the window (WM_PAINT):
     // otherwise BeginPaint gives null and drawing does nothing.
     virtual HDC BeginPaint(HWND window) = 0;

@@ -21,9 +21,24 @@ constexpr DialogItemTemplate kItems[] = {
     {kButtonClass, -1, "枠", kChild | BS_GROUPBOX, 0, 113, 3, 76, 60},
 };
 
+constexpr DWORD kListStyle = kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+
+constexpr DialogItemTemplate kListItems[] = {
+    {kStaticClass, -1, "ファイル", kChild | SS_LEFT, 0, 7, 7, 100, 8},
+    {kListViewClass, kFileList, "", kListStyle, 0, 7, 17, 140, 80},
+    {kListViewClass, kOwnerList, "一覧", kListStyle | LVS_OWNERDATA, 0, 155, 17, 148, 80},
+    {kStaticClass, -1, "進行", kChild | SS_LEFT, 0, 7, 103, 25, 8},
+    {kProgressClass, kProgress, "", kChild | WS_BORDER, 0, 35, 102, 268, 10},
+    {kButtonClass, kOtherButton, "他", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 7, 120, 50, 14},
+    {kButtonClass, IDOK, "OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 199, 120, 50, 14},
+    {kButtonClass, IDCANCEL, "キャンセル", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 253, 120, 50, 14},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {kTestDialog, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
      WS_EX_APPWINDOW, 0, 0, 310, 210, "試験", "MS UI Gothic", 8, 400, 0, 0, kItems},
+    {kListDialog, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, 0, 0,
+     310, 140, "一覧の試験", "MS UI Gothic", 8, 400, 0, 0, kListItems},
 };
 
 constexpr StringResource kStrings[] = {

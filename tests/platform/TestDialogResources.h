@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dialog/CommonControls.h"
 #include "platform/dialog/ResourceModule.h"
 
 // A small dialog that has one control of every kind the framework makes, in
@@ -15,6 +16,13 @@ inline constexpr int kCheckBefore = 306;
 inline constexpr int kCheckAfter = 307;
 inline constexpr int kDump = 308;
 inline constexpr int kOtherButton = 309;
+// A window of lists: a stored list named by the label above it, an
+// owner-data list named by its template text, a progress bar named by the
+// label beside it, and buttons.
+inline constexpr UINT kListDialog = 220;
+inline constexpr int kFileList = 321;
+inline constexpr int kOwnerList = 322;
+inline constexpr int kProgress = 323;
 inline constexpr UINT kPageUpCommand = 40001;
 inline constexpr UINT kPageDownCommand = 40002;
 inline constexpr UINT kTestAccelerators = 210;

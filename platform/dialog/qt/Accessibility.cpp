@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QMessageBox>
+#include <QProgressBar>
 
 #include "DialogWindow.h"
 
@@ -34,11 +35,46 @@ public:
     }
 };
 
+// The window system's progress bar tells its position as a percentage of
+// its range, though it shows no figure; the toolkit's tells the bare number
+// when its figure is hidden.
+class ProgressAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressAccessible(QWidget* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType kind) override
+    {
+        if (kind == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(kind);
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Value)
+            return QAccessibleWidget::text(kind);
+        const qint64 span = qint64(Bar()->maximum()) - Bar()->minimum();
+        const qint64 done = qint64(Bar()->value()) - Bar()->minimum();
+        return QStringLiteral("%1%").arg(span > 0 ? done * 100 / span : 0);
+    }
+
+    QVariant currentValue() const override { return Bar()->value(); }
+    void setCurrentValue(const QVariant& /*value*/) override {}  // the program alone moves it
+    QVariant maximumValue() const override { return Bar()->maximum(); }
+    QVariant minimumValue() const override { return Bar()->minimum(); }
+    QVariant minimumStepSize() const override { return 0; }
+
+private:
+    const QProgressBar* Bar() const { return static_cast<const QProgressBar*>(object()); }
+};
+
 QAccessibleInterface* DialogFactory(const QString& className, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr)
         return nullptr;
+    if (className == QLatin1String("QProgressBar"))
+        return new ProgressAccessible(widget);
     const bool dialog = (className == QLatin1String("QWidget") && dynamic_cast<DialogWindow*>(widget) != nullptr) ||
                         className == QLatin1String("QMessageBox");
     return dialog ? new DialogAccessible(widget) : nullptr;

@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTextCursor>
 #include <cstring>
 
+#include "ListView.h"
 #include "QtText.h"
 #include "WindowRecord.h"
 
@@ -119,11 +121,55 @@ LRESULT ComboMessage(QComboBox* combo, const WindowRecords& records, UINT messag
     }
 }
 
+// The bar keeps the program's range; the toolkit's shows a busy animation
+// for an empty one, so an empty range becomes one step that is never taken.
+void ApplyRange(QProgressBar* bar, const WindowRecord& record)
+{
+    const int low = record.rangeLow;
+    const int high = record.rangeHigh > low ? record.rangeHigh : low + 1;
+    bar->setRange(low, high);
+}
+
+LRESULT ProgressMessage(QProgressBar* bar, WindowRecord& record, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case PBM_SETRANGE32: {
+        const LRESULT previous = MAKEWPARAM(static_cast<WORD>(record.rangeLow), static_cast<WORD>(record.rangeHigh));
+        record.rangeLow = IntOf(wParam);
+        record.rangeHigh = static_cast<int>(lParam);
+        const int position = bar->value();
+        ApplyRange(bar, record);
+        bar->setValue(qBound(record.rangeLow, position, qMax(record.rangeLow, record.rangeHigh)));
+        return previous;
+    }
+    case PBM_GETRANGE:
+        if (auto* range = reinterpret_cast<PBRANGE*>(lParam)) {
+            range->iLow = record.rangeLow;
+            range->iHigh = record.rangeHigh;
+        }
+        return wParam != 0 ? record.rangeLow : record.rangeHigh;
+    case PBM_SETPOS: {
+        const int previous = bar->value();
+        // Positions beyond the range stop at its ends.
+        bar->setValue(qBound(record.rangeLow, IntOf(wParam), qMax(record.rangeLow, record.rangeHigh)));
+        return previous;
+    }
+    case PBM_GETPOS: return bar->value();
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 bool IsControlMessage(UINT message)
 {
+    if (message >= LVM_FIRST && message <= LVM_SETITEMCOUNT)
+        return true;
     switch (message) {
+    case PBM_SETPOS:
+    case PBM_SETRANGE32:
+    case PBM_GETRANGE:
+    case PBM_GETPOS:
     case EM_SETSEL:
     case BM_GETCHECK:
     case BM_SETCHECK:
@@ -152,6 +198,14 @@ LRESULT SendControlMessage(QWidget* control, const WindowRecords& records, UINT 
             button->setChecked(IntOf(wParam) == BST_CHECKED);
         return 0;
     default:
+        if (auto* list = dynamic_cast<ListView*>(control))
+            return list->Message(message, wParam, lParam);
+        if (auto* bar = qobject_cast<QProgressBar*>(control)) {
+            WindowRecord* record = records.Find(bar);
+            return record != nullptr ? ProgressMessage(bar, *record, message, wParam, lParam) : 0;
+        }
+        if (message >= LVM_FIRST && message <= LVM_SETITEMCOUNT)
+            return message == LVM_GETNEXTITEM || message == LVM_INSERTITEM || message == LVM_INSERTCOLUMN ? -1 : 0;
         if (auto* combo = qobject_cast<QComboBox*>(control))
             return ComboMessage(combo, records, message, wParam, lParam);
         return message == CB_GETCOUNT ? 0 : CB_ERR;

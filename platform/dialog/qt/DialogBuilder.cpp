@@ -6,11 +6,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <cstring>
 
 #include "DialogWindow.h"
 #include "Icons.h"
+#include "ListView.h"
 #include "MultiLineEdit.h"
 #include "QtText.h"
 #include "WindowRecord.h"
@@ -119,6 +121,28 @@ QWidget* MakeComboBox(const DialogItemTemplate& item, QWidget* parent, WindowRec
     return combo;
 }
 
+QWidget* MakeList(const DialogItemTemplate& item, QWidget* parent, WindowRecords& records)
+{
+    auto* list = new ListView(records, (item.style & LVS_OWNERDATA) != 0, parent);
+    if ((item.style & WS_BORDER) == 0 && (item.exStyle & WS_EX_CLIENTEDGE) == 0)
+        list->setFrameShape(QFrame::NoFrame);
+    records.Of(list).wantsReturn = true;
+    return list;
+}
+
+QWidget* MakeProgress(QWidget* parent, WindowRecords& records)
+{
+    auto* bar = new QProgressBar(parent);
+    // The window system's bar shows no figure; screen readers still read
+    // the percentage.
+    bar->setTextVisible(false);
+    const WindowRecord& record = records.Of(bar);
+    bar->setRange(record.rangeLow, record.rangeHigh);
+    bar->setValue(record.rangeLow);
+    bar->setFocusPolicy(Qt::NoFocus);
+    return bar;
+}
+
 QWidget* MakeStatic(const DialogItemTemplate& item, QWidget* parent, const CResourceModule& module, IconCache& icons)
 {
     auto* label = new QLabel(parent);
@@ -150,37 +174,81 @@ QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent, const Dial
         return MakeComboBox(item, parent, build.records);
     if (IsClass(item, kStaticClass))
         return MakeStatic(item, parent, build.module, build.icons);
+    if (IsClass(item, kListViewClass))
+        return MakeList(item, parent, build.records);
+    if (IsClass(item, kProgressClass))
+        return MakeProgress(parent, build.records);
     return nullptr;
 }
 
 bool TakesInput(const QWidget* widget)
 {
-    return qobject_cast<const QLabel*>(widget) == nullptr && qobject_cast<const QGroupBox*>(widget) == nullptr;
+    return qobject_cast<const QLabel*>(widget) == nullptr && qobject_cast<const QGroupBox*>(widget) == nullptr &&
+           qobject_cast<const QProgressBar*>(widget) == nullptr;
+}
+
+using PlacedControls = std::vector<std::pair<const DialogItemTemplate*, QWidget*>>;
+
+// The nearest static text to the left of `item` on the same line.
+const QLabel* LabelBeside(const DialogItemTemplate& item, const PlacedControls& controls)
+{
+    const QLabel* best = nullptr;
+    int bestDistance = 0;
+    for (const auto& [other, candidate] : controls) {
+        const auto* label = qobject_cast<const QLabel*>(candidate);
+        if (label == nullptr || other->x + other->cx > item.x + 2)
+            continue;
+        const bool sameLine = other->y < item.y + 14 && other->y + other->cy > item.y;
+        const int distance = item.x - (other->x + other->cx);
+        if (sameLine && (best == nullptr || distance < bestDistance)) {
+            best = label;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// The nearest static text just above `item`, over some of its width: where
+// a dialog puts the heading of a list or a bar.
+const QLabel* LabelAbove(const DialogItemTemplate& item, const PlacedControls& controls)
+{
+    constexpr int kMostGap = 12;
+    const QLabel* best = nullptr;
+    int bestGap = 0;
+    for (const auto& [other, candidate] : controls) {
+        const auto* label = qobject_cast<const QLabel*>(candidate);
+        const int gap = item.y - (other->y + other->cy);
+        const bool over = other->x < item.x + item.cx && other->x + other->cx > item.x;
+        if (label == nullptr || !over || gap < -1 || gap > kMostGap)
+            continue;
+        if (best == nullptr || gap < bestGap) {
+            best = label;
+            bestGap = gap;
+        }
+    }
+    return best;
 }
 
 // Screen readers name a field by the label beside it, as the window system
 // does for a control without text of its own: the nearest static text to its
-// left on the same line.
-void NameFieldsByLabels(const std::vector<std::pair<const DialogItemTemplate*, QWidget*>>& controls)
+// left on the same line. A list or a progress bar takes its template text,
+// or else such a label, or else the one just above it.
+void NameFieldsByLabels(const PlacedControls& controls)
 {
     for (const auto& [item, widget] : controls) {
-        if (qobject_cast<QLineEdit*>(widget) == nullptr && qobject_cast<QComboBox*>(widget) == nullptr)
+        const bool field = qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr;
+        const bool headed = dynamic_cast<ListView*>(widget) != nullptr || qobject_cast<QProgressBar*>(widget) != nullptr;
+        if (!field && !headed)
             continue;
-        const QLabel* best = nullptr;
-        int bestDistance = 0;
-        for (const auto& [other, candidate] : controls) {
-            const auto* label = qobject_cast<const QLabel*>(candidate);
-            if (label == nullptr || other->x + other->cx > item->x + 2)
-                continue;
-            const bool sameLine = other->y < item->y + 14 && other->y + other->cy > item->y;
-            const int distance = item->x - (other->x + other->cx);
-            if (sameLine && (best == nullptr || distance < bestDistance)) {
-                best = label;
-                bestDistance = distance;
-            }
+        if (headed && item->text != nullptr && item->text[0] != '\0') {
+            widget->setAccessibleName(ItemText(*item));
+            continue;
         }
-        if (best != nullptr)
-            widget->setAccessibleName(best->text());
+        const QLabel* label = LabelBeside(*item, controls);
+        if (label == nullptr && headed)
+            label = LabelAbove(*item, controls);
+        if (label != nullptr)
+            widget->setAccessibleName(label->text());
     }
 }
 
@@ -226,7 +294,7 @@ DialogWindow* BuildDialogWindow(const DialogBuild& build)
     // No sizing border: the window keeps the template's size.
     window->setFixedSize(Scale(dialog.cx, base.x, 4), Scale(dialog.cy, base.y, 8));
 
-    std::vector<std::pair<const DialogItemTemplate*, QWidget*>> controls;
+    PlacedControls controls;
     QWidget* previousTabStop = nullptr;
     for (const DialogItemTemplate& item : dialog.items) {
         QWidget* widget = MakeControl(item, window, build);

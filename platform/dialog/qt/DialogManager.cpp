@@ -113,14 +113,18 @@ bool DialogManager::HandleDialogKey(QWidget* dialog, QWidget* focus, const QKeyE
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     switch (virtualKey) {
-    case VK_RETURN:
+    case VK_RETURN: {
         if (modifiers.testFlag(Qt::AltModifier))
+            return false;
+        // A control that takes Enter itself (a list opens its row) keeps it.
+        if (const WindowRecord* record = m_records.Find(m_records.ControlOf(focus)); record != nullptr && record->wantsReturn)
             return false;
         if (auto* button = qobject_cast<QPushButton*>(m_records.ControlOf(focus)); button != nullptr && button->window() == dialog)
             SendButtonCommand(dialog, m_records.ControlId(button));
         else
             SendButtonCommand(dialog, IDOK);
         return true;
+    }
     case VK_ESCAPE:
         SendButtonCommand(dialog, IDCANCEL);
         return true;

@@ -8,7 +8,8 @@ class WindowRecords;
 
 // The keyboard handling of dialogs, for every window of the application: each
 // key message is first offered to the application's message filter; then, in
-// a dialog, Enter becomes the command of the focused push button or IDOK, Esc
+// a dialog, Enter becomes the command of the focused push button or IDOK
+// (unless the focused control takes Enter itself, as a list does), Esc
 // IDCANCEL, F1 WM_HELP and Alt+Space opens the system menu. Tab follows the
 // template order, which the toolkit's focus chain already holds.
 class DialogManager final : public QObject {

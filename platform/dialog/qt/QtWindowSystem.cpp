@@ -1,5 +1,6 @@
 #include "QtWindowSystem.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -395,6 +396,15 @@ int QtWindowSystem::MessageBox(HWND owner, const CString& text, const CString& c
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     return box.clickedButton() == cancel && cancel != nullptr ? IDCANCEL : IDOK;
+}
+
+void QtWindowSystem::Invalidate(HWND window)
+{
+    QWidget* widget = ToWidget(window);
+    widget->update();
+    // A scrolling control paints its rows on a surface of its own.
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(widget))
+        view->viewport()->update();
 }
 
 HDC QtWindowSystem::BeginPaint(HWND window)

@@ -68,6 +68,7 @@ public:
 
     int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override;
 
+    void Invalidate(HWND window) override;
     HDC BeginPaint(HWND window) override;
     void EndPaint(HWND window, HDC dc) override;
     BOOL DrawIcon(HDC dc, HWND window, int x, int y, HICON icon) override;

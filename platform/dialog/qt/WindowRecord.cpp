@@ -93,6 +93,16 @@ void WindowRecords::NotifyParent(QWidget* control, WORD code) const
     Send(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
+LRESULT WindowRecords::NotifyParent(QWidget* control, NMHDR& header) const
+{
+    const WindowRecord* record = Find(control);
+    if (record == nullptr || record->dialog == nullptr || Find(record->dialog) == nullptr)
+        return 0;
+    header.hwndFrom = ToHandle(control);
+    header.idFrom = static_cast<WORD>(record->id);
+    return Send(record->dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
 bool WindowRecords::Filter(int code, MSG* msg) const
 {
     return m_callbacks.messageFilter != nullptr && m_callbacks.messageFilter(code, msg) != FALSE;

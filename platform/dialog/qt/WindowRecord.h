@@ -28,6 +28,15 @@ struct WindowRecord {
     bool sorted = false;
     int droppedHeight = -1;
 
+    // A list: Enter opens its selected row instead of pressing the dialog's
+    // default button.
+    bool wantsReturn = false;
+
+    // A progress bar: its range as the program set it, which may be empty
+    // (the bar then stays empty rather than showing the toolkit's busy bar).
+    int rangeLow = 0;
+    int rangeHigh = 100;
+
     // A dialog.
     bool isDialog = false;
     bool hasSystemMenu = false;
@@ -71,6 +80,10 @@ public:
     LRESULT Send(QWidget* window, UINT message, WPARAM wParam, LPARAM lParam) const;
     // WM_COMMAND with `code` from `control` to its dialog.
     void NotifyParent(QWidget* control, WORD code) const;
+    // WM_NOTIFY with `header` (filled in with the control's handle and id)
+    // from `control` to its dialog; the dialog's answer, or 0 when the
+    // control has no dialog (any more).
+    LRESULT NotifyParent(QWidget* control, NMHDR& header) const;
     // The application's message filter; true when it consumed the message.
     bool Filter(int code, MSG* msg) const;
 

@@ -70,6 +70,7 @@ public:
     {
         return m_next->MessageBox(owner, text, caption, type);
     }
+    void Invalidate(HWND window) override { m_next->Invalidate(window); }
     HDC BeginPaint(HWND window) override { return m_next->BeginPaint(window); }
     void EndPaint(HWND window, HDC dc) override { m_next->EndPaint(window, dc); }
     BOOL DrawIcon(HDC dc, HWND window, int x, int y, HICON icon) override

@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -25,6 +27,7 @@
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/qt/DialogManager.h"
 #include "platform/dialog/qt/DialogWindow.h"
+#include "platform/dialog/qt/ListView.h"
 #include "platform/dialog/qt/QtText.h"
 #include "platform/dialog/qt/QtWindowSystem.h"
 #include "platform/dialog/qt/WidgetText.h"
@@ -82,6 +85,13 @@ std::string RoleName(QAccessible::Role role)
     case QAccessible::AlertMessage: return "alert";
     case QAccessible::Window: return "frame";
     case QAccessible::Client: return "filler";
+    case QAccessible::Table: return "table";
+    case QAccessible::ProgressBar: return "progress bar";
+    case QAccessible::PushButton: return "push button";
+    case QAccessible::CheckBox: return "check box";
+    case QAccessible::StaticText: return "label";
+    case QAccessible::EditableText: return "text";
+    case QAccessible::ComboBox: return "combo box";
     default: return "role " + std::to_string(static_cast<int>(role));
     }
 }
@@ -315,6 +325,126 @@ std::string AccessibleValue(const CWnd& control)
         return accessible->state().checked ? "checked" : "unchecked";
     const QString value = accessible->text(QAccessible::Value);
     return value.toStdString();
+}
+
+std::string AccessibleRole(const CWnd& control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
+    return accessible != nullptr ? RoleName(accessible->role()) : std::string();
+}
+
+namespace {
+
+ListView* ListOf(const CWnd& list)
+{
+    return dynamic_cast<ListView*>(WidgetOf(list));
+}
+
+}  // namespace
+
+std::vector<std::string> ListHeadings(const CWnd& list)
+{
+    std::vector<std::string> headings;
+    if (const ListView* view = ListOf(list)) {
+        const QAbstractItemModel* model = view->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            headings.push_back(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    }
+    return headings;
+}
+
+std::vector<std::vector<std::string>> ListRows(const CWnd& list, ListRange range)
+{
+    std::vector<std::vector<std::string>> rows;
+    const ListView* view = ListOf(list);
+    if (view == nullptr)
+        return rows;
+    const QAbstractItemModel* model = view->model();
+    int first = 0;
+    int last = model->rowCount() - 1;
+    if (range == ListRange::Shown)
+        std::tie(first, last) = view->ShownRows();
+    for (int row = first; row <= last; ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells.push_back(model->index(row, column).data(Qt::DisplayRole).toString().toStdString());
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+int FirstShownListRow(const CWnd& list)
+{
+    const ListView* view = ListOf(list);
+    return view != nullptr ? view->ShownRows().first : -1;
+}
+
+void ClickListHeading(CWnd& list, int column)
+{
+    ListView* view = ListOf(list);
+    if (view == nullptr)
+        return;
+    QHeaderView* header = view->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+    ProcessEvents();
+}
+
+namespace {
+
+QPoint RowPoint(ListView* view, int row)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    ProcessEvents();
+    return view->visualRect(index).center();
+}
+
+}  // namespace
+
+void ClickListRow(CWnd& list, int row)
+{
+    if (ListView* view = ListOf(list)) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(view, row));
+        ProcessEvents();
+    }
+}
+
+void ActivateListRow(CWnd& list, int row)
+{
+    if (ListView* view = ListOf(list)) {
+        const QPoint point = RowPoint(view, row);
+        // A double click begins with the click that selects the row.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        ProcessEvents();
+    }
+}
+
+int SelectedListRow(const CWnd& list)
+{
+    const ListView* view = ListOf(list);
+    return view != nullptr ? view->SelectedRow() : -1;
+}
+
+std::vector<std::string> AccessibleListRow(const CWnd& list, int row)
+{
+    std::vector<std::string> cells;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(list));
+    QAccessibleTableInterface* table = accessible != nullptr ? accessible->tableInterface() : nullptr;
+    if (table == nullptr)
+        return cells;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        QAccessibleInterface* cell = table->cellAt(row, column);
+        cells.push_back(cell != nullptr ? cell->text(QAccessible::Name).toStdString() : std::string());
+    }
+    return cells;
+}
+
+int ProgressValue(const CWnd& progress)
+{
+    const auto* bar = qobject_cast<const QProgressBar*>(WidgetOf(progress));
+    return bar != nullptr ? bar->value() : 0;
 }
 
 RECT ClientRect(const CWnd& control)

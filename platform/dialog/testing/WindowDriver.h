@@ -69,6 +69,29 @@ std::vector<std::string> ListEntries(const CWnd& combo);
 // The name and value the accessibility layer reports for the control.
 std::string AccessibleName(const CWnd& control);
 std::string AccessibleValue(const CWnd& control);
+// The role it reports: "table", "progress bar", "push button", ...
+std::string AccessibleRole(const CWnd& control);
+
+// A list view (CListCtrl): the texts of its headings, and of the cells of
+// its rows, as the view gets them from its model (an owner-data list's owner
+// is asked for each). Shown rows are those the view shows at least partly.
+enum class ListRange { Shown, All };
+std::vector<std::string> ListHeadings(const CWnd& list);
+std::vector<std::vector<std::string>> ListRows(const CWnd& list, ListRange range = ListRange::Shown);
+// The first row shown.
+int FirstShownListRow(const CWnd& list);
+// A click on the heading of `column`.
+void ClickListHeading(CWnd& list, int column);
+// A click, or a double click, on row `row` (scrolled into view first).
+void ClickListRow(CWnd& list, int row);
+void ActivateListRow(CWnd& list, int row);
+// The selected row, or -1.
+int SelectedListRow(const CWnd& list);
+// A row's cells as a screen reader reads them through the accessibility
+// layer's table.
+std::vector<std::string> AccessibleListRow(const CWnd& list, int row);
+// A progress bar's position.
+int ProgressValue(const CWnd& progress);
 // The control's rectangle in its dialog's client pixels.
 RECT ClientRect(const CWnd& control);
 // The font family the control draws with and its height in pixels.

@@ -68,6 +68,9 @@ constexpr DialogTemplate kDialogs[] = {
 
 constexpr StringResource kStrings[] = {
     {IDS_ABOUTBOX, "バージョン情報 Morvane(&A)..."},
+    {IDS_PARTITIONS, "パーティション(&P)..."},
+    {IDS_FIND, "検索(&F)..."},
+    {IDS_FILE_LIST, "ファイル一覧(&L)..."},
     // The framework's prompt when an integer field holds no number.
     {61712, "Enter an integer."},
 };
@@ -75,6 +78,13 @@ constexpr StringResource kStrings[] = {
 constexpr ACCEL kPageKeys[] = {
     {FVIRTKEY | FNOINVERT, VK_PRIOR, ID_PAGE_UP},
     {FVIRTKEY | FNOINVERT, VK_NEXT, ID_PAGE_DOWN},
+    {FVIRTKEY | FCONTROL | FNOINVERT, 'P', ID_PARTITIONS},
+    {FVIRTKEY | FCONTROL | FNOINVERT, 'F', ID_FIND},
+    {FVIRTKEY | FNOINVERT, VK_F3, ID_FIND_NEXT},
+    {FVIRTKEY | FSHIFT | FNOINVERT, VK_F3, ID_FIND_PREVIOUS},
+    {FVIRTKEY | FCONTROL | FNOINVERT, 'L', ID_FILE_LIST},
+    {FVIRTKEY | FCONTROL | FNOINVERT, VK_RIGHT, ID_NEXT_CLUSTER},
+    {FVIRTKEY | FCONTROL | FNOINVERT, VK_LEFT, ID_PREVIOUS_CLUSTER},
 };
 
 constexpr AcceleratorTable kAccelerators[] = {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "ResourceIds.h"
 #include "platform/devices/DeviceLayer.h"
@@ -82,6 +83,13 @@ const CMessageMap* CKeldraDlg::GetMessageMap() const
         Map::OnHelpInfo(&CKeldraDlg::OnHelpInfo),
         Map::OnCommand(ID_PAGE_UP, &CKeldraDlg::OnPageUp),
         Map::OnCommand(ID_PAGE_DOWN, &CKeldraDlg::OnPageDown),
+        Map::OnCommand(ID_PARTITIONS, &CKeldraDlg::OnPartitions),
+        Map::OnCommand(ID_FIND, &CKeldraDlg::OnFind),
+        Map::OnCommand(ID_FIND_NEXT, &CKeldraDlg::OnFindNext),
+        Map::OnCommand(ID_FIND_PREVIOUS, &CKeldraDlg::OnFindPrevious),
+        Map::OnCommand(ID_FILE_LIST, &CKeldraDlg::OnFileList),
+        Map::OnCommand(ID_NEXT_CLUSTER, &CKeldraDlg::OnNextCluster),
+        Map::OnCommand(ID_PREVIOUS_CLUSTER, &CKeldraDlg::OnPreviousCluster),
         Map::OnDropFiles(&CKeldraDlg::OnDropFiles),
     };
     static const Map map(CDialog::GetMessageMap(), entries);
@@ -97,6 +105,13 @@ BOOL CKeldraDlg::OnInitDialog()
         AfxLoadString(IDS_ABOUTBOX, aboutText);
         if (!aboutText.IsEmpty()) {
             systemMenu->AppendMenu(MF_SEPARATOR);
+            // The windows of their own come before the About item.
+            for (const auto& [id, text] : {std::pair{IDM_PARTITIONS, IDS_PARTITIONS}, std::pair{IDM_FIND, IDS_FIND},
+                                           std::pair{IDM_FILE_LIST, IDS_FILE_LIST}}) {
+                CString itemText;
+                AfxLoadString(text, itemText);
+                systemMenu->AppendMenu(MF_STRING, id, itemText);
+            }
             systemMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, aboutText);
         }
     }

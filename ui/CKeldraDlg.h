@@ -30,6 +30,12 @@ public:
     bool ShowPage(std::int64_t address);
     void ShowVolumeSummary(const CString& driveName);
 
+    // What the windows of their own ask of the main window.
+    CFatDisk& GetDisk() { return m_disk; }
+    const CString& GetCurrentDrive() const { return m_currentDrive; }
+    // The address of the page on display, or -1 when none is.
+    std::int64_t GetCurrentAddress() const { return m_currentAddress; }
+
     static CString FormatGrouped(std::int64_t value);
     static CString FormatAddress(std::int64_t value);
     static std::int64_t ParseHex(const CString& text);
@@ -88,6 +94,16 @@ private:
     void OnPageUp();
     void OnPageDown();
     void OnDropFiles(HDROP drop);
+    // The windows of their own and the keys that step along (each in a file
+    // of its own: CKeldraDlgPartitions.cpp, CKeldraDlgFind.cpp,
+    // CKeldraDlgFileList.cpp).
+    void OnPartitions();
+    void OnFind();
+    void OnFindNext();
+    void OnFindPrevious();
+    void OnFileList();
+    void OnNextCluster();
+    void OnPreviousCluster();
 
     CString DriveOfEntry(int index) const;
     int EntryOf(const CString& driveName) const;

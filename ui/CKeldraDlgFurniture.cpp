@@ -16,10 +16,22 @@ constexpr UINT kSystemCommandMask = 0xFFF0;
 
 void CKeldraDlg::OnSysCommand(UINT id, LPARAM /*param*/)
 {
-    if ((id & kSystemCommandMask) == IDM_ABOUTBOX) {
+    switch (id & kSystemCommandMask) {
+    case IDM_ABOUTBOX: {
         CAboutDlg about;
         about.DoModal();
-    } else {
+        break;
+    }
+    case IDM_PARTITIONS:
+        OnPartitions();
+        break;
+    case IDM_FIND:
+        OnFind();
+        break;
+    case IDM_FILE_LIST:
+        OnFileList();
+        break;
+    default:
         Default();
     }
 }

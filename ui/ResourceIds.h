@@ -5,16 +5,25 @@
 // Dialog templates.
 inline constexpr unsigned IDD_ABOUTBOX = 100;
 inline constexpr unsigned IDD_KELDRA_DIALOG = 102;
+inline constexpr unsigned IDD_PARTITIONS = 103;
+inline constexpr unsigned IDD_FIND = 104;
+inline constexpr unsigned IDD_FILE_LIST = 105;
 
 // Strings.
 inline constexpr unsigned IDS_ABOUTBOX = 101;
+inline constexpr unsigned IDS_PARTITIONS = 110;
+inline constexpr unsigned IDS_FIND = 111;
+inline constexpr unsigned IDS_FILE_LIST = 112;
 
 // Icon and accelerator table.
 inline constexpr unsigned IDR_MAINFRAME = 128;
 inline constexpr unsigned IDR_ACCELERATOR = 130;
 
-// The system menu's About item.
+// The system menu's items: About, and before it the windows of their own.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+inline constexpr unsigned IDM_PARTITIONS = 0x0020;
+inline constexpr unsigned IDM_FIND = 0x0030;
+inline constexpr unsigned IDM_FILE_LIST = 0x0040;
 
 // Controls of the main dialog.
 inline constexpr int IDC_DUMP = 1000;
@@ -42,3 +51,11 @@ inline constexpr int IDC_FAT_TYPE = 1024;
 // Commands of the page keys.
 inline constexpr unsigned ID_PAGE_UP = 32771;
 inline constexpr unsigned ID_PAGE_DOWN = 32772;
+// Commands of the keys that open the windows of their own and step along.
+inline constexpr unsigned ID_PARTITIONS = 32773;        // Ctrl+P
+inline constexpr unsigned ID_FIND = 32774;              // Ctrl+F
+inline constexpr unsigned ID_FIND_NEXT = 32775;         // F3
+inline constexpr unsigned ID_FIND_PREVIOUS = 32776;     // Shift+F3
+inline constexpr unsigned ID_FILE_LIST = 32777;         // Ctrl+L
+inline constexpr unsigned ID_NEXT_CLUSTER = 32778;      // Ctrl+Right
+inline constexpr unsigned ID_PREVIOUS_CLUSTER = 32779;  // Ctrl+Left

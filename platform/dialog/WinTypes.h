@@ -227,6 +227,7 @@ inline constexpr int VK_RIGHT = 0x27;
 inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_DELETE = 0x2E;
 inline constexpr int VK_F1 = 0x70;
+inline constexpr int VK_F3 = 0x72;
 
 // Accelerator flags.
 inline constexpr BYTE FVIRTKEY = 0x01;

@@ -68,17 +68,28 @@ TEST(Resources, StringsReachTheProgramAsCodePage932)
     EXPECT_TRUE(missing.IsEmpty());
 }
 
-TEST(Resources, PageKeysWithoutModifiers)
+TEST(Resources, PageKeysWithoutModifiersThenTheKeysOfTheWindowsOfTheirOwn)
 {
     const AcceleratorTable* table = Module().FindAccelerators(IDR_ACCELERATOR);
     ASSERT_NE(table, nullptr);
-    ASSERT_EQ(table->entries.size(), 2u);
-    EXPECT_EQ(table->entries[0].key, VK_PRIOR);
-    EXPECT_EQ(table->entries[0].cmd, ID_PAGE_UP);
-    EXPECT_EQ(table->entries[1].key, VK_NEXT);
-    EXPECT_EQ(table->entries[1].cmd, ID_PAGE_DOWN);
-    for (const ACCEL& entry : table->entries)
-        EXPECT_EQ(entry.fVirt, FVIRTKEY | FNOINVERT);
+    struct Expected {
+        BYTE modifiers;
+        WORD key;
+        WORD cmd;
+    };
+    constexpr Expected kExpected[] = {
+        {0, VK_PRIOR, ID_PAGE_UP},           {0, VK_NEXT, ID_PAGE_DOWN},
+        {FCONTROL, 'P', ID_PARTITIONS},      {FCONTROL, 'F', ID_FIND},
+        {0, VK_F3, ID_FIND_NEXT},            {FSHIFT, VK_F3, ID_FIND_PREVIOUS},
+        {FCONTROL, 'L', ID_FILE_LIST},       {FCONTROL, VK_RIGHT, ID_NEXT_CLUSTER},
+        {FCONTROL, VK_LEFT, ID_PREVIOUS_CLUSTER},
+    };
+    ASSERT_EQ(table->entries.size(), std::size(kExpected));
+    for (std::size_t i = 0; i < std::size(kExpected); ++i) {
+        EXPECT_EQ(table->entries[i].fVirt, FVIRTKEY | FNOINVERT | kExpected[i].modifiers) << i;
+        EXPECT_EQ(table->entries[i].key, kExpected[i].key) << i;
+        EXPECT_EQ(table->entries[i].cmd, kExpected[i].cmd) << i;
+    }
 }
 
 TEST(Resources, IconAtFourSizesAsPng)

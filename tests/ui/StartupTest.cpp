@@ -153,14 +153,21 @@ TEST_F(Startup, SystemMenuGetsTheAboutItemAndWindowItsIconAndFonts)
     RunProgram([](CWnd& dialog) {
         CMenu* menu = dialog.GetSystemMenu(FALSE);
         ASSERT_NE(menu, nullptr);
-        // Move, Minimize and Close, then the About item after a separator.
-        ASSERT_EQ(menu->GetMenuItemCount(), 5);
+        // Move, Minimize and Close, then after a separator the windows of
+        // their own and last the About item.
+        ASSERT_EQ(menu->GetMenuItemCount(), 8);
         EXPECT_EQ(menu->GetMenuItemID(0), SC_MOVE);
         EXPECT_EQ(menu->GetMenuItemID(3), 0u);
-        EXPECT_EQ(menu->GetMenuItemID(4), IDM_ABOUTBOX);
-        CString about;
-        menu->GetMenuString(4, about, MF_BYPOSITION);
-        EXPECT_EQ(wd::Utf8(about), "バージョン情報 Morvane(&A)...");
+        const std::pair<UINT, const char*> items[] = {{IDM_PARTITIONS, "パーティション(&P)..."},
+                                                      {IDM_FIND, "検索(&F)..."},
+                                                      {IDM_FILE_LIST, "ファイル一覧(&L)..."},
+                                                      {IDM_ABOUTBOX, "バージョン情報 Morvane(&A)..."}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(menu->GetMenuItemID(4 + i), items[i].first);
+            CString text;
+            menu->GetMenuString(4 + i, text, MF_BYPOSITION);
+            EXPECT_EQ(wd::Utf8(text), items[i].second);
+        }
         EXPECT_NE(dialog.GetIcon(TRUE), nullptr);
         EXPECT_EQ(dialog.GetIcon(TRUE), dialog.GetIcon(FALSE));
         EXPECT_EQ(wd::WindowIconWidths(dialog), (std::vector<int>{16, 32, 48, 64}));

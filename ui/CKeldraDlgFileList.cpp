@@ -1,0 +1,8 @@
+#include "CKeldraDlg.h"
+
+void CKeldraDlg::OnFileList() {}
+
+void CKeldraDlg::OnNextCluster() {}
+
+void CKeldraDlg::OnPreviousCluster() {}
+

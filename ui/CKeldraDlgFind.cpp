@@ -1,0 +1,8 @@
+#include "CKeldraDlg.h"
+
+void CKeldraDlg::OnFind() {}
+
+void CKeldraDlg::OnFindNext() {}
+
+void CKeldraDlg::OnFindPrevious() {}
+

@@ -1,0 +1,4 @@
+#include "CKeldraDlg.h"
+
+void CKeldraDlg::OnPartitions() {}
+

@@ -184,29 +184,33 @@ void CKeldraDlg::OnCbnSelendokDrive()
 void CKeldraDlg::ShowVolumeSummary(const CString& driveName)
 {
     m_bpbButton.SetWindowText("- - - -");
-    if (m_disk.Probe(driveName)) {
-        m_fatTypeText.Empty();
-        VolumeStart start;
-        if (m_disk.GetVolumeStart(start))
-            m_bpbButton.SetWindowText(FormatAddress(start.offset));
-        FatLayout layout;
-        if (m_disk.GetLayout(layout)) {
-            m_fat1Button.SetWindowText(FormatAddress(layout.fat1Start));
-            m_fat2Button.SetWindowText(FormatAddress(layout.fat2Start));
-            m_fatSizeText = FormatGrouped(layout.fatSize);
-            m_rootButton.SetWindowText(FormatAddress(layout.rootStart));
-            m_rootSizeText = FormatGrouped(layout.rootSize);
-            m_dataButton.SetWindowText(FormatAddress(layout.dataStart));
-            m_dataSizeText = FormatGrouped(layout.dataSize);
-            m_clusterSizeText = FormatGrouped(layout.clusterSize);
-            m_tailSlackText = FormatGrouped(layout.tailSlack);
-            m_fatTypeText = FatTypeName(layout.fatType);
-        }
-        DriveInfo info;
-        if (m_disk.GetDriveInfo(info))
-            m_diskSizeText = FormatGrouped(info.diskSize);
-    }
+    if (m_disk.Probe(driveName))
+        FillVolumeSummary();
     UpdateData(FALSE);
+}
+
+void CKeldraDlg::FillVolumeSummary()
+{
+    m_fatTypeText.Empty();
+    VolumeStart start;
+    if (m_disk.GetVolumeStart(start))
+        m_bpbButton.SetWindowText(FormatAddress(start.offset));
+    FatLayout layout;
+    if (m_disk.GetLayout(layout)) {
+        m_fat1Button.SetWindowText(FormatAddress(layout.fat1Start));
+        m_fat2Button.SetWindowText(FormatAddress(layout.fat2Start));
+        m_fatSizeText = FormatGrouped(layout.fatSize);
+        m_rootButton.SetWindowText(FormatAddress(layout.rootStart));
+        m_rootSizeText = FormatGrouped(layout.rootSize);
+        m_dataButton.SetWindowText(FormatAddress(layout.dataStart));
+        m_dataSizeText = FormatGrouped(layout.dataSize);
+        m_clusterSizeText = FormatGrouped(layout.clusterSize);
+        m_tailSlackText = FormatGrouped(layout.tailSlack);
+        m_fatTypeText = FatTypeName(layout.fatType);
+    }
+    DriveInfo info;
+    if (m_disk.GetDriveInfo(info))
+        m_diskSizeText = FormatGrouped(info.diskSize);
 }
 
 CString CKeldraDlg::FormatGrouped(std::int64_t value)

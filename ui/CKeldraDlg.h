@@ -29,6 +29,10 @@ public:
     // the sector cannot be read.
     bool ShowPage(std::int64_t address);
     void ShowVolumeSummary(const CString& driveName);
+    // Shows the volume at byte `start` of the drive on display, as if the
+    // probe had found it there; choosing a drive again brings back the
+    // default volume.
+    void ShowPartition(std::int64_t start);
 
     // What the windows of their own ask of the main window.
     CFatDisk& GetDisk() { return m_disk; }
@@ -113,6 +117,9 @@ private:
     CString AddImageFiles(const std::vector<std::string>& paths);
     void ReportRefusedFile(const std::string& path, const std::string& reason);
 
+    // The summary of the volume m_disk is bound to: region buttons, sizes
+    // and FAT type; what the volume lacks keeps what it showed before.
+    void FillVolumeSummary();
     void ShowRegion(std::int64_t address, int showDirectory, int showFat);
     void ApplyCheckBox(int& ticked, int& other);
     void StepPage(bool backwards);

@@ -48,6 +48,11 @@ inline constexpr int IDC_MEDIA_TYPE = 1021;
 inline constexpr int IDC_TAIL_SLACK = 1022;
 inline constexpr int IDC_FAT_TYPE = 1024;
 
+// Controls of the partition window.
+inline constexpr int IDC_PARTITION_SCHEME = 1100;
+inline constexpr int IDC_PARTITION_FAULTS = 1101;
+inline constexpr int IDC_PARTITION_LIST = 1102;
+
 // Commands of the page keys.
 inline constexpr unsigned ID_PAGE_UP = 32771;
 inline constexpr unsigned ID_PAGE_DOWN = 32772;

@@ -229,6 +229,20 @@ const QLabel* LabelAbove(const DialogItemTemplate& item, const PlacedControls& c
     return best;
 }
 
+// A label's text as a screen reader should say it: without the '&' that
+// marks its mnemonic, "&&" standing for one '&'.
+QString WithoutMnemonic(const QString& text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    return plain;
+}
+
 // Screen readers name a field by the label beside it, as the window system
 // does for a control without text of its own: the nearest static text to its
 // left on the same line. A list or a progress bar takes its template text,
@@ -248,7 +262,7 @@ void NameFieldsByLabels(const PlacedControls& controls)
         if (label == nullptr && headed)
             label = LabelAbove(*item, controls);
         if (label != nullptr)
-            widget->setAccessibleName(label->text());
+            widget->setAccessibleName(WithoutMnemonic(label->text()));
     }
 }
 

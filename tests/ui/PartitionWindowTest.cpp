@@ -39,6 +39,8 @@ protected:
     {
         Rows rows;
         wd::ModalWatcher watcher(dialog, [&](CWnd& window) {
+            // Keys go where the focus is: the window must have it first.
+            EXPECT_TRUE(wd::Activate(window));
             EXPECT_EQ(wd::Text(window), "パーティション");
             CWnd& list = *window.GetDlgItem(IDC_PARTITION_LIST);
             rows = wd::ListRows(list, wd::ListRange::All);

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "CFileListDlg.h"
+#include "CVolumeFiles.h"
 #include "ResourceIds.h"
 #include "platform/devices/DeviceLayer.h"
 #include "platform/dialog/CDataExchange.h"
@@ -29,13 +31,18 @@ std::unique_ptr<CFont> s_dumpFont;
 
 }  // namespace
 
-CKeldraDlg::CKeldraDlg(CWnd* parent) : CDialog(IDD_KELDRA_DIALOG, parent)
+CKeldraDlg::CKeldraDlg(CWnd* parent)
+    : CDialog(IDD_KELDRA_DIALOG, parent), m_volumeFiles(std::make_unique<CVolumeFiles>(m_disk))
 {
     CWinApp* app = AfxGetApp();
     m_icon = app != nullptr ? app->LoadIcon(IDR_MAINFRAME) : nullptr;
 }
 
-CKeldraDlg::~CKeldraDlg() = default;
+CKeldraDlg::~CKeldraDlg()
+{
+    // The files window reads through the volume files: it goes first.
+    m_fileList.reset();
+}
 
 void CKeldraDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -177,6 +184,7 @@ void CKeldraDlg::OnCbnSelendokDrive()
     m_mediaTypeText = m_disk.GetMediaTypeText();
     ShowVolumeSummary(name);
     m_currentDrive = name;
+    ForgetVolume();
     m_dumpEdit.SetWindowText("");
     UpdateData(FALSE);
 }

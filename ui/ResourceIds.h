@@ -48,6 +48,13 @@ inline constexpr int IDC_MEDIA_TYPE = 1021;
 inline constexpr int IDC_TAIL_SLACK = 1022;
 inline constexpr int IDC_FAT_TYPE = 1024;
 
+// Controls of the files window.
+inline constexpr int IDC_FILE_FILTER = 1300;
+inline constexpr int IDC_FILE_ROWS = 1301;
+inline constexpr int IDC_FILE_OWNER = 1302;
+inline constexpr int IDC_FILE_PROGRESS = 1303;
+inline constexpr int IDC_FILE_PROGRESS_TEXT = 1304;
+
 // Commands of the page keys.
 inline constexpr unsigned ID_PAGE_UP = 32771;
 inline constexpr unsigned ID_PAGE_DOWN = 32772;

@@ -331,7 +331,8 @@ TEST_P(Filter, NarrowsTheRowsToPathsHoldingItsText)
             paths.push_back(row[0]);
         EXPECT_EQ(paths, c.paths);
         // An empty filter brings every row back.
-        wd::TypeText(*files->GetDlgItem(IDC_FILE_FILTER), "");
+        wd::TypeText(*files->GetDlgItem(IDC_FILE_FILTER), "");  // selects the text
+        wd::PressKey(*files, VK_DELETE);
         wd::PressKey(*files, VK_RETURN);
         EXPECT_EQ(wd::ListRows(List(*files), wd::ListRange::All).size(), 11u);
     });

@@ -88,8 +88,11 @@ protected:
         return -1;
     }
 
+    // Types the cluster in the main window's box and presses its button, the
+    // main window made active first, as a click on it would.
     static void GoToCluster(CWnd& main, unsigned cluster)
     {
+        wd::Activate(main);
         Type(main, IDC_CLUSTER, std::to_string(cluster).c_str());
         Press(main, IDC_GO_TO_CLUSTER);
     }
@@ -121,8 +124,8 @@ TEST_F(FileListWindow, CtrlLListsEveryFolderAndFileWithTheirClusters)
         ASSERT_NE(files, nullptr);
         EXPECT_EQ(wd::Text(*files), "ファイル一覧");
         const Rows rows = wd::ListRows(List(*files), wd::ListRange::All);
-        // The root and the ten names of the recipe, the deleted one included.
-        EXPECT_EQ(rows.size(), 11u);
+        // The root and the eleven names of the recipe, the deleted one included.
+        EXPECT_EQ(rows.size(), 12u);
         EXPECT_EQ(wd::ListHeadings(List(*files)),
                   (std::vector<std::string>{"パス", "サイズ", "先頭クラスタ", "クラスタ数", "属性", "状態"}));
         for (const RowCase& c : kRows) {
@@ -136,7 +139,7 @@ TEST_F(FileListWindow, CtrlLListsEveryFolderAndFileWithTheirClusters)
         ASSERT_NE(deleted, rows.end());
         EXPECT_NE(deleted->at(0).find("LD.BAK"), std::string::npos);
         EXPECT_EQ(deleted->at(2), "41");
-        EXPECT_EQ(wd::ProgressValue(*files->GetDlgItem(IDC_FILE_PROGRESS)) > 0, true);
+        EXPECT_GT(wd::ProgressValue(*files->GetDlgItem(IDC_FILE_PROGRESS)), 0);
         EXPECT_EQ(wd::Text(*files->GetDlgItem(IDC_FILE_PROGRESS_TEXT)).rfind("完了", 0), 0u)
             << wd::Text(*files->GetDlgItem(IDC_FILE_PROGRESS_TEXT));
         EXPECT_NE(wd::Text(*files->GetDlgItem(IDC_FILE_PROGRESS_TEXT)).find("読めないセクタ 0"), std::string::npos);
@@ -334,7 +337,7 @@ TEST_P(Filter, NarrowsTheRowsToPathsHoldingItsText)
         wd::TypeText(*files->GetDlgItem(IDC_FILE_FILTER), "");  // selects the text
         wd::PressKey(*files, VK_DELETE);
         wd::PressKey(*files, VK_RETURN);
-        EXPECT_EQ(wd::ListRows(List(*files), wd::ListRange::All).size(), 11u);
+        EXPECT_EQ(wd::ListRows(List(*files), wd::ListRange::All).size(), 12u);
     });
 }
 

@@ -149,6 +149,55 @@ TEST_F(FileListWindow, CtrlLListsEveryFolderAndFileWithTheirClusters)
     });
 }
 
+TEST_F(FileListWindow, AnotherDriveIsListedAfreshWhenChosen)
+{
+    ASSERT_TRUE(Images().failure.empty()) << Images().failure;
+    ASSERT_FALSE(Images().floppy12.empty()) << Images().missing;
+    // The last drive shows at start: the floppy, then the sample.
+    m_devices.AddImage(1, Images().floppy12);
+    RunProgram([&](CWnd& main) {
+        CFileListDlg* files = OpenFiles(main);
+        ASSERT_NE(files, nullptr);
+        EXPECT_LT(RowOf(*files, "FRAG.TXT"), 0);
+        const std::size_t floppyRows = wd::ListRows(List(*files), wd::ListRange::All).size();
+        wd::Activate(main);
+        wd::ChooseListEntry(*main.GetDlgItem(IDC_DRIVE), 0);
+        ASSERT_EQ(static_cast<CKeldraDlg&>(main).GetFileListWindow(), files);
+        EXPECT_GE(RowOf(*files, "FRAG.TXT"), 0);
+        EXPECT_EQ(wd::ListRows(List(*files), wd::ListRange::All).size(), 12u);
+        EXPECT_NE(floppyRows, 12u);
+        // The chain keys read the new volume's FAT.
+        GoToCluster(main, 14);
+        wd::PressKey(main, VK_RIGHT, wd::kControl);
+        EXPECT_EQ(Shown(main, IDC_ADDRESS), ClusterAddress(16));
+    });
+}
+
+TEST_F(FileListWindow, KeyboardAloneReachesTheListAndOpensARow)
+{
+    RunProgram([&](CWnd& main) {
+        CFileListDlg* files = OpenFiles(main);
+        ASSERT_NE(files, nullptr);
+        // The filter first, then its button, then the list.
+        EXPECT_TRUE(wd::HasFocus(*files->GetDlgItem(IDC_FILE_FILTER)));
+        wd::PressKey(*files, VK_TAB);
+        wd::PressKey(*files, VK_TAB);
+        ASSERT_TRUE(wd::HasFocus(List(*files)));
+        wd::PressKey(*files, VK_HOME);
+        wd::PressKey(*files, VK_DOWN);  // AFTER.TXT, after the root
+        wd::PressKey(*files, VK_RETURN);
+        EXPECT_EQ(Shown(main, IDC_ADDRESS), ClusterAddress(15));
+        // Esc closes the window; Ctrl+L opens it again without a new walk.
+        wd::PressKey(*files, VK_ESCAPE);
+        EXPECT_EQ(static_cast<CKeldraDlg&>(main).GetFileListWindow(), nullptr);
+        wd::Activate(main);
+        CFileListDlg* again = OpenFiles(main);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(wd::ListRows(List(*again), wd::ListRange::All).size(), 12u);
+        EXPECT_EQ(wd::Text(*again->GetDlgItem(IDC_FILE_OWNER)), "クラスタ 15: AFTER.TXT");
+    });
+}
+
 struct ChooseCase {
     const char* path;
     const char* address;

@@ -173,6 +173,22 @@ TEST_F(FileListWindow, AnotherDriveIsListedAfreshWhenChosen)
     });
 }
 
+TEST_F(FileListWindow, UnreadableSectorsAreCountedAndTheRestListed)
+{
+    // From "Long folder name" at cluster 9 on, nothing reads.
+    m_devices.GetDrive(0).failReadsFrom = (161 + 7) * 512;
+    RunProgram([&](CWnd& main) {
+        CFileListDlg* files = OpenFiles(main);
+        ASSERT_NE(files, nullptr);
+        const std::string progress = wd::Text(*files->GetDlgItem(IDC_FILE_PROGRESS_TEXT));
+        EXPECT_EQ(progress.find("読めないセクタ 0"), std::string::npos) << progress;
+        EXPECT_NE(progress.find("読めないセクタ "), std::string::npos) << progress;
+        EXPECT_GE(RowOf(*files, "Long folder name"), 0);
+        EXPECT_LT(RowOf(*files, "Long folder name/A file with a long name.txt"), 0);
+        EXPECT_GE(RowOf(*files, "DCIM/100CANON/深い/IMG_0001.JPG"), 0);
+    });
+}
+
 TEST_F(FileListWindow, KeyboardAloneReachesTheListAndOpensARow)
 {
     RunProgram([&](CWnd& main) {

@@ -73,6 +73,24 @@ constexpr DialogItemTemplate kPartitionItems[] = {
     {kButtonClass, IDCANCEL, "キャンセル", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 330, 181, 50, 14},
 };
 
+// The files window: a filter over the list of every folder and file, the
+// owner of the page on display, and the progress of the walk. Each control
+// follows the label that names it.
+constexpr DialogItemTemplate kFileListItems[] = {
+    {kStaticClass, -1, "絞り込み(&S):", kLabel | SS_LEFT, 0, 7, 9, 44, 8},
+    {kEditClass, IDC_FILE_FILTER, "", kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 53, 7, 220, 14},
+    {kButtonClass, IDOK, "絞り込む(&N)", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 279, 7, 74, 14},
+    {kStaticClass, -1, "フォルダとファイル(&I):", kLabel | SS_LEFT, 0, 7, 26, 120, 8},
+    {kListViewClass, IDC_FILE_ROWS, "",
+     kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP, 0, 7, 36, 346,
+     160},
+    {kStaticClass, IDC_FILE_OWNER, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 200, 346, 8},
+    {kStaticClass, -1, "進み具合:", kLabel | SS_LEFT, 0, 7, 213, 36, 8},
+    {kProgressClass, IDC_FILE_PROGRESS, "", kChild, 0, 45, 212, 110, 10},
+    {kStaticClass, IDC_FILE_PROGRESS_TEXT, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 160, 213, 193, 8},
+    {kButtonClass, IDCANCEL, "閉じる", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 303, 226, 50, 14},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {IDD_ABOUTBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 235, 55,
      "バージョン情報 Morvane", "MS UI Gothic", 9, 0, 0, 1, kAboutItems},
@@ -80,6 +98,8 @@ constexpr DialogTemplate kDialogs[] = {
      WS_EX_APPWINDOW, 0, 0, 323, 404, "Morvane", "MS UI Gothic", 8, 400, 0, 0, kMainItems},
     {IDD_PARTITIONS, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 387, 202,
      "パーティション", "MS UI Gothic", 8, 400, 0, 0, kPartitionItems},
+    {IDD_FILE_LIST, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 360, 247,
+     "ファイル一覧", "MS UI Gothic", 9, 0, 0, 1, kFileListItems},
 };
 
 constexpr StringResource kStrings[] = {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "CVolumeFiles.h"
 #include "ResourceIds.h"
 #include "platform/devices/DeviceLayer.h"
 #include "platform/dialog/CDataExchange.h"
@@ -28,14 +29,6 @@ constexpr unsigned kFirstVersionWithRightSizes = 5;
 std::unique_ptr<CFont> s_dumpFont;
 
 }  // namespace
-
-CKeldraDlg::CKeldraDlg(CWnd* parent) : CDialog(IDD_KELDRA_DIALOG, parent)
-{
-    CWinApp* app = AfxGetApp();
-    m_icon = app != nullptr ? app->LoadIcon(IDR_MAINFRAME) : nullptr;
-}
-
-CKeldraDlg::~CKeldraDlg() = default;
 
 void CKeldraDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -177,6 +170,7 @@ void CKeldraDlg::OnCbnSelendokDrive()
     m_mediaTypeText = m_disk.GetMediaTypeText();
     ShowVolumeSummary(name);
     m_currentDrive = name;
+    ForgetVolume();
     m_dumpEdit.SetWindowText("");
     UpdateData(FALSE);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "platform/dialog/CEdit.h"
 #include "platform/dialog/DropFiles.h"
 #include "render/RowView.h"
+
+class CFileListDlg;
+class CVolumeFiles;
 
 // The program's window: a drive list with the volume summary, and the dump
 // of one sector with the commands that move through the disk.
@@ -39,6 +43,17 @@ public:
     const CString& GetCurrentDrive() const { return m_currentDrive; }
     // The address of the page on display, or -1 when none is.
     std::int64_t GetCurrentAddress() const { return m_currentAddress; }
+    // The files of the volume on display: chain steps and the file walk.
+    CVolumeFiles& GetVolumeFiles() { return *m_volumeFiles; }
+    // Drops what is known of the files of the volume, as when another drive
+    // or volume is chosen; an open files window lists the new one.
+    void ForgetVolume();
+    // Shows the first sector of `cluster` as the cluster box and its button
+    // do; `asDirectory` ticks the directory interpretation as the ROOT button
+    // does. Cluster 0 with `asDirectory` is the fixed root of FAT12 and FAT16.
+    void ShowCluster(std::uint32_t cluster, bool asDirectory);
+    // The open files window, or null.
+    CFileListDlg* GetFileListWindow();
 
     static CString FormatGrouped(std::int64_t value);
     static CString FormatAddress(std::int64_t value);
@@ -78,6 +93,8 @@ protected:
     // device layer's name for it, while the entry shows the file's name.
     std::vector<CString> m_entryDrives;
     std::vector<std::string> m_imageFiles;
+    std::unique_ptr<CVolumeFiles> m_volumeFiles;
+    std::unique_ptr<CFileListDlg> m_fileList;
 
 private:
     void OnSysCommand(UINT id, LPARAM param);
@@ -108,6 +125,7 @@ private:
     void OnFileList();
     void OnNextCluster();
     void OnPreviousCluster();
+    void StepChain(bool backwards);
 
     CString DriveOfEntry(int index) const;
     int EntryOf(const CString& driveName) const;

@@ -18,6 +18,7 @@ void CKeldraDlg::OnBnClickedOk()
     if (!(m_currentDrive == selected)) {
         ShowVolumeSummary(selected);
         m_currentDrive = selected;
+        ForgetVolume();
     }
     const std::int64_t address = ReadAddressField();
     if (address != -1)

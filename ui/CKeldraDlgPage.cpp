@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "CFileListDlg.h"
 #include "CKeldraDlg.h"
 #include "render/DirEntries.h"
 #include "render/ExFatEntries.h"
@@ -39,6 +40,8 @@ bool CKeldraDlg::ShowPage(std::int64_t address)
     producers.dirEntryHead = exFat ? FormatExFatEntryHead : FormatDirEntryHead;
     producers.dirEntryTail = exFat ? FormatExFatEntryTail : FormatDirEntryTail;
     m_dumpEdit.SetWindowText(FormatPageText(aligned, sector.get(), info.bytesPerSector, interpretation, producers));
+    if (CFileListDlg* files = GetFileListWindow())
+        files->ShowOwnerOf(aligned);
     return true;
 }
 

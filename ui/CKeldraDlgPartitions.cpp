@@ -23,6 +23,8 @@ void CKeldraDlg::ShowPartition(std::int64_t start)
         m_disk.BindVolumeAt(start);
         FillVolumeSummary();
     }
+    // The files and clusters of the volume shown before are no longer it.
+    ForgetVolume();
     m_dumpEdit.SetWindowText("");
     UpdateData(FALSE);
 }

@@ -53,6 +53,13 @@ inline constexpr int IDC_PARTITION_SCHEME = 1100;
 inline constexpr int IDC_PARTITION_FAULTS = 1101;
 inline constexpr int IDC_PARTITION_LIST = 1102;
 
+// Controls of the files window.
+inline constexpr int IDC_FILE_FILTER = 1300;
+inline constexpr int IDC_FILE_ROWS = 1301;
+inline constexpr int IDC_FILE_OWNER = 1302;
+inline constexpr int IDC_FILE_PROGRESS = 1303;
+inline constexpr int IDC_FILE_PROGRESS_TEXT = 1304;
+
 // Commands of the page keys.
 inline constexpr unsigned ID_PAGE_UP = 32771;
 inline constexpr unsigned ID_PAGE_DOWN = 32772;

@@ -15,3 +15,12 @@ int AfxMessageBox(const char* text, UINT type)
     HWND owner = app != nullptr && app->m_pMainWnd != nullptr ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
     return system->MessageBox(owner, CString(text), CString(AfxGetAppName()), type);
 }
+
+BOOL MessageBeep(UINT /*type*/)
+{
+    IWindowSystem* system = GetWindowSystem();
+    if (system == nullptr)
+        return FALSE;
+    system->Beep();
+    return TRUE;
+}

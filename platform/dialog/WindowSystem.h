@@ -142,6 +142,9 @@ public:
     virtual bool PumpBusy() = 0;
     virtual void EndBusy() = 0;
 
+    // The desktop's alert sound, for a key that has nothing to do.
+    virtual void Beep() = 0;
+
     // A modal message box owned by `owner` (may be null); IDOK or IDCANCEL.
     virtual int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) = 0;
 

@@ -376,6 +376,11 @@ void QtWindowSystem::EndModalLoop(HWND window, int result)
         record->modalLoop->exit(result);
 }
 
+void QtWindowSystem::Beep()
+{
+    QApplication::beep();
+}
+
 int QtWindowSystem::MessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;

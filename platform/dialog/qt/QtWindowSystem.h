@@ -66,6 +66,7 @@ public:
     int RunModalLoop(HWND window) override;
     void EndModalLoop(HWND window, int result) override;
 
+    void Beep() override;
     int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override;
 
     void Invalidate(HWND window) override;

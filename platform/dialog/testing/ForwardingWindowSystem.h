@@ -66,6 +66,7 @@ public:
     void EndBusy() override { m_next->EndBusy(); }
     int RunModalLoop(HWND window) override { return m_next->RunModalLoop(window); }
     void EndModalLoop(HWND window, int result) override { m_next->EndModalLoop(window, result); }
+    void Beep() override { m_next->Beep(); }
     int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override
     {
         return m_next->MessageBox(owner, text, caption, type);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "files/CFileWalk.h"
+#include "platform/dialog/CDialog.h"
+#include "platform/dialog/CEdit.h"
+#include "platform/dialog/CListCtrl.h"
+#include "platform/dialog/CProgressCtrl.h"
+#include "platform/text/CString.h"
+
+class CKeldraDlg;
+
+// The files window: every folder and file of the volume on display, deleted
+// ones included, in a list sorted by a click on a heading and narrowed by a
+// filter; the owner of the page the main window shows; and the progress of
+// the walk that finds them. Modeless, owned by the main window, which opens
+// it (Create, then Fill) and tells it of each page it shows (ShowOwnerOf).
+class CFileListDlg : public CDialog {
+public:
+    explicit CFileListDlg(CKeldraDlg& owner);
+    ~CFileListDlg() override;
+
+    // Walks the volume on display unless its walk is already complete, with
+    // the progress shown and the main window's input held meanwhile, then
+    // lists the rows. Closing the window stops the walk.
+    void Fill();
+    // Names the owner of the cluster at `address` and selects its row.
+    void ShowOwnerOf(std::int64_t address);
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    const CMessageMap* GetMessageMap() const override;
+    void OnOK() override;
+    void OnCancel() override;
+
+private:
+    enum Column { kPath, kSize, kFirstCluster, kClusterCount, kAttributes, kState, kColumnCount };
+
+    void OnGetDispInfo(NMHDR* header, LRESULT* result);
+    void OnColumnClick(NMHDR* header, LRESULT* result);
+    void OnItemActivate(NMHDR* header, LRESULT* result);
+
+    void ShowProgress(const WalkProgress& progress, bool stopped);
+    // Rebuilds the rows shown from the filter and the sort, keeping the
+    // selected row selected when it stays.
+    void Arrange();
+    bool Before(std::uint32_t a, std::uint32_t b) const;
+    CString CellText(std::uint32_t row, int column) const;
+    void SelectRow(std::uint32_t row);
+
+    CKeldraDlg& m_owner;
+    CFileWalk* m_walk = nullptr;  // the volume files' walk, once listed
+    CEdit m_filterEdit;
+    CListCtrl m_list;
+    CProgressCtrl m_progress;
+    CString m_filter;
+    CString m_cell;  // the text the list was last pointed at
+    std::vector<CString> m_paths;       // by walk row
+    std::vector<std::uint32_t> m_shown;  // walk rows, in list order
+    std::vector<int> m_position;         // list position of each walk row, -1 when filtered out
+    int m_sortColumn = kPath;
+    bool m_ascending = true;
+    bool m_walking = false;
+};

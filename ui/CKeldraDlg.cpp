@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "CFindDlg.h"
 #include "ResourceIds.h"
 #include "platform/devices/DeviceLayer.h"
 #include "platform/dialog/CDataExchange.h"

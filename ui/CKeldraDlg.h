@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "platform/dialog/CEdit.h"
 #include "platform/dialog/DropFiles.h"
 #include "render/RowView.h"
+
+class CFindDlg;
 
 // The program's window: a drive list with the volume summary, and the dump
 // of one sector with the commands that move through the disk.
@@ -35,6 +39,13 @@ public:
     const CString& GetCurrentDrive() const { return m_currentDrive; }
     // The address of the page on display, or -1 when none is.
     std::int64_t GetCurrentAddress() const { return m_currentAddress; }
+    // Shows the page of a hit as if its address had been typed and Enter
+    // pressed, and selects the hit's `length` bytes in the dump, up to the
+    // page's end.
+    void ShowHit(std::int64_t address, std::size_t length);
+    // The find window once it has been opened, else null; it takes F3 and
+    // Shift+F3 as the main window does.
+    CFindDlg* GetFindWindow() { return m_findDlg.get(); }
 
     static CString FormatGrouped(std::int64_t value);
     static CString FormatAddress(std::int64_t value);
@@ -74,6 +85,7 @@ protected:
     // device layer's name for it, while the entry shows the file's name.
     std::vector<CString> m_entryDrives;
     std::vector<std::string> m_imageFiles;
+    std::unique_ptr<CFindDlg> m_findDlg;
 
 private:
     void OnSysCommand(UINT id, LPARAM param);
@@ -117,6 +129,9 @@ private:
     void ApplyCheckBox(int& ticked, int& other);
     void StepPage(bool backwards);
     std::int64_t ReadAddressField();
+    // What Enter does with the address box: the drive chosen in the list,
+    // then the page of the typed address; false when no page is shown.
+    bool GoToTypedAddress();
 
     void DescribeLocation(std::int64_t address);
     void DescribeFatLocation(std::int64_t address);

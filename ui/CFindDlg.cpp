@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "CKeldraDlg.h"
 #include "ResourceIds.h"
@@ -189,8 +190,10 @@ void CFindDlg::Run(CSearcher& searcher, SearchDirection direction, std::size_t l
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
         ShowProgress(searcher, seconds.count());
         ShowBadSectors(searcher);
-        if (!system->PumpBusy() || m_stopRequested) {
-            if (state == SearchState::Running) {
+        // A program that is closing shows no hit: its windows are going.
+        const bool goingOn = system->PumpBusy();
+        if (!goingOn || m_stopRequested) {
+            if (state == SearchState::Running || !goingOn) {
                 searcher.Stop();
                 state = SearchState::Stopped;
             }

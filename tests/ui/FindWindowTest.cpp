@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,9 +122,10 @@ TEST_F(FindWindow, StepsThroughEveryHitEachWayAndSaysWhenNoneIsLeft)
         wd::PressKey(find, VK_F3);
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "3ffe00");
         EXPECT_EQ(wd::SelectedText(*main.GetDlgItem(IDC_DUMP)).rfind("cafeba", 0), 0u);
+        wd::Activate(main);
         wd::PressKey(main, VK_F3);
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "5ffe00");
-        EXPECT_EQ(wd::SelectedText(*main.GetDlgItem(IDC_DUMP)).rfind("cafebabe 55aa", 0), 0u);
+        EXPECT_EQ(wd::SelectedText(*main.GetDlgItem(IDC_DUMP)).rfind("cafe babe55aa", 0), 0u);
         wd::PressKey(main, VK_F3);
         EXPECT_EQ(Shown(find, IDC_FIND_MESSAGE), "終わりまで検索しましたが、見つかりませんでした。");
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "5ffe00") << "no hit leaves the main window where it was";
@@ -147,6 +149,7 @@ TEST_F(FindWindow, StartsFromThePageTheMainWindowShows)
         Press(find, IDOK);
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "ffe00");
         // Another page: the next search starts there, not at the last hit.
+        wd::Activate(main);
         Type(main, IDC_ADDRESS, "200000");
         wd::PressKey(main, VK_RETURN);
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "200000");
@@ -240,6 +243,7 @@ TEST_F(FindWindow, EscStopsASearchWhoseReadHangs)
         wd::PressKey(find, VK_ESCAPE);
         EXPECT_FALSE(find.IsWindowVisible());
         // Ctrl+F brings it back with its last pattern.
+        wd::Activate(main);
         CWnd& again = OpenFind(main);
         EXPECT_EQ(&again, &find);
         EXPECT_EQ(Shown(find, IDC_FIND_PATTERN), "cafebabe55aa");

@@ -202,16 +202,21 @@ INSTANTIATE_TEST_SUITE_P(PlantedDrive, FindBadInput, ::testing::ValuesIn(kBadInp
 
 TEST_F(FindWindow, SkipsAndListsUnreadableSectors)
 {
-    // The drive's last MiB cannot be read; searching backward from the end
-    // meets it first and finds the hit before it.
-    m_devices.AddBytes(0, PlantedDrive()).failReadsFrom = 0x500000;
+    // The drive's last 2 MiB cannot be read: the window's first chunk
+    // backward fails, every sector of it fails again alone. The hit across
+    // the 4 MiB boundary ends in an unreadable sector, so it is not taken;
+    // the one across 1 MiB is.
+    m_devices.AddBytes(0, PlantedDrive()).failReadsFrom = 0x400000;
     RunProgram([&](CWnd& main) {
         CWnd& find = OpenFind(main);
         Ask(find, kHex, "cafebabe55aa");
         Press(find, IDC_FIND_PREVIOUS);
-        EXPECT_EQ(Shown(main, IDC_ADDRESS), "3ffe00");
-        EXPECT_NE(Shown(find, IDC_FIND_BAD_COUNT).find("2048"), std::string::npos) << Shown(find, IDC_FIND_BAD_COUNT);
-        EXPECT_EQ(wd::ListRows(*find.GetDlgItem(IDC_FIND_BAD_LIST), wd::ListRange::All).size(), 100u);
+        EXPECT_EQ(Shown(main, IDC_ADDRESS), "ffe00");
+        EXPECT_EQ(Shown(find, IDC_FIND_BAD_COUNT), "読めないセクタ(&U): 4096");
+        const auto rows = wd::ListRows(*find.GetDlgItem(IDC_FIND_BAD_LIST), wd::ListRange::All);
+        ASSERT_EQ(rows.size(), 100u) << "the first hundred";
+        EXPECT_EQ(rows.front(), std::vector<std::string>{"00400000"});
+        EXPECT_EQ(rows.back(), std::vector<std::string>{"0040c600"});
     });
 }
 

@@ -185,6 +185,9 @@ void CFindDlg::Run(CSearcher& searcher, SearchDirection direction, std::size_t l
     const auto started = std::chrono::steady_clock::now();
     system->BeginBusy(m_hWnd);
     SearchState state = searcher.GetState();
+    // A search with nothing left to read ends before its first step.
+    if (state != SearchState::Running)
+        m_progress.SetPos(kProgressSteps);
     while (state == SearchState::Running) {
         state = searcher.Step();
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;

@@ -121,6 +121,8 @@ TEST_F(FindWindow, StepsThroughEveryHitEachWayAndSaysWhenNoneIsLeft)
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "ffe00");
         wd::PressKey(find, VK_F3);
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "3ffe00");
+        // Where the search came to, its rate and the time left.
+        EXPECT_NE(Shown(find, IDC_FIND_STATUS).find(" MB/s"), std::string::npos) << Shown(find, IDC_FIND_STATUS);
         EXPECT_EQ(wd::SelectedText(*main.GetDlgItem(IDC_DUMP)).rfind("cafeba", 0), 0u);
         wd::Activate(main);
         wd::PressKey(main, VK_F3);
@@ -129,6 +131,7 @@ TEST_F(FindWindow, StepsThroughEveryHitEachWayAndSaysWhenNoneIsLeft)
         wd::PressKey(main, VK_F3);
         EXPECT_EQ(Shown(find, IDC_FIND_MESSAGE), "終わりまで検索しましたが、見つかりませんでした。");
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "5ffe00") << "no hit leaves the main window where it was";
+        EXPECT_EQ(wd::ProgressValue(*find.GetDlgItem(IDC_FIND_PROGRESS)), 1000);
 
         wd::PressKey(find, VK_F3, wd::kShift);
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "3ffe00");
@@ -164,6 +167,40 @@ TEST_F(FindWindow, StartsFromThePageTheMainWindowShows)
         EXPECT_EQ(wd::SelectedText(*main.GetDlgItem(IDC_DUMP)).rfind("cafeba", 0), 0u);
     });
 }
+
+struct RangeCase {
+    const char* name;
+    int range;
+    const char* page;
+};
+
+// The MBR's signature lies before the volume, the boot sector's in it.
+const RangeCase kRanges[] = {
+    {"WholeDrive", 0, "0"},
+    {"Volume", 1, "100000"},
+};
+
+class FindRange : public FindWindow, public ::testing::WithParamInterface<RangeCase> {
+protected:
+    void SetUp() override { REQUIRE_TEST_IMAGES(); }
+};
+
+TEST_P(FindRange, StartsAtTheRangesFirstByte)
+{
+    const RangeCase& c = GetParam();
+    m_devices.AddImage(0, Images().card16);
+    RunProgram([&](CWnd& main) {
+        CWnd& find = OpenFind(main);
+        Ask(find, kHex, "55aa");
+        wd::ChooseListEntry(*find.GetDlgItem(IDC_FIND_RANGE), c.range);
+        Press(find, IDOK);
+        EXPECT_EQ(Shown(main, IDC_ADDRESS), c.page);
+        EXPECT_EQ(wd::SelectedText(*main.GetDlgItem(IDC_DUMP)).rfind("55aa", 0), 0u);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Fat16Card, FindRange, ::testing::ValuesIn(kRanges),
+                         [](const auto& info) { return info.param.name; });
 
 struct BadInputCase {
     const char* name;

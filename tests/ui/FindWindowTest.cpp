@@ -292,6 +292,53 @@ TEST_F(FindWindow, EscStopsASearchWhoseReadHangs)
     });
 }
 
+struct MediumCase {
+    const char* name;
+    bool removed;
+    const char* message;
+};
+
+const MediumCase kMedia[] = {
+    {"Changed", false, "メディアが入れ替わったため、検索を終えました。"},
+    {"Removed", true, "ドライブがなくなったため、検索を終えました。"},
+};
+
+class FindMedium : public FindWindow, public ::testing::WithParamInterface<MediumCase> {};
+
+// The medium changes or goes while the first chunk is read; the next read
+// ends the search, and the main window stays as it was.
+TEST_P(FindMedium, EndsTheSearchWithAMessage)
+{
+    const MediumCase& c = GetParam();
+    m_devices.AddBytes(0, PlantedDrive());
+    RunProgram([&](CWnd& main) {
+        CWnd& find = OpenFind(main);
+        Ask(find, kHex, "01020304");  // nowhere on the drive
+        m_devices.Block(CTestDeviceLayer::CallKind::Read, 0);
+        bool ran = false;
+        std::function<void()> whileBlocked = [&] {
+            if (!m_devices.WaitUntilBlocked(0ms)) {
+                wd::PostToLoop(whileBlocked);
+                return;
+            }
+            ran = true;
+            if (c.removed)
+                m_devices.RemoveDrive(0);
+            else
+                m_devices.ChangeMedium(0);
+            m_devices.Unblock();
+        };
+        wd::PostToLoop(whileBlocked);
+        Press(find, IDOK);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(Shown(find, IDC_FIND_MESSAGE), c.message);
+        EXPECT_EQ(Shown(main, IDC_DUMP), "");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(PlantedDrive, FindMedium, ::testing::ValuesIn(kMedia),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(FindWindow, NamesEveryControlForScreenReaders)
 {
     m_devices.AddBytes(0, PlantedDrive());

@@ -155,7 +155,7 @@ void CFindDlg::Search(SearchDirection direction)
 
     m_progress.SetPos(0);
     GetDlgItem(IDC_FIND_STATUS)->SetWindowText("");
-    GetDlgItem(IDC_FIND_BAD_COUNT)->SetWindowText(ResourceText("読めないセクタ(&U)"));
+    GetDlgItem(IDC_FIND_BAD_COUNT)->SetWindowText(ResourceText("読めないセクタ"));
     m_badList.DeleteAllItems();
     if (!pattern.valid) {
         SetMessage(pattern.reason);
@@ -259,7 +259,7 @@ void CFindDlg::ShowBadSectors(const CSearcher& searcher)
     if (count == 0)
         return;
     GetDlgItem(IDC_FIND_BAD_COUNT)
-        ->SetWindowText(ResourceText("読めないセクタ(&U): ") + CString::Format("%I64d", count));
+        ->SetWindowText(ResourceText("読めないセクタ: ") + CString::Format("%I64d", count));
     const auto& addresses = searcher.GetBadSectors();
     for (int row = m_badList.GetItemCount(); row < static_cast<int>(addresses.size()); ++row)
         m_badList.InsertItem(row, CString::Format("%08I64x", addresses[static_cast<std::size_t>(row)]));

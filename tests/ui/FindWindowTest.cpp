@@ -249,7 +249,7 @@ TEST_F(FindWindow, SkipsAndListsUnreadableSectors)
         Ask(find, kHex, "cafebabe55aa");
         Press(find, IDC_FIND_PREVIOUS);
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "ffe00");
-        EXPECT_EQ(Shown(find, IDC_FIND_BAD_COUNT), "読めないセクタ(&U): 4096");
+        EXPECT_EQ(Shown(find, IDC_FIND_BAD_COUNT), "読めないセクタ: 4096");
         const auto rows = wd::ListRows(*find.GetDlgItem(IDC_FIND_BAD_LIST), wd::ListRange::All);
         ASSERT_EQ(rows.size(), 100u) << "the first hundred";
         EXPECT_EQ(rows.front(), std::vector<std::string>{"00400000"});
@@ -350,6 +350,11 @@ TEST_F(FindWindow, NamesEveryControlForScreenReaders)
                   (std::vector<std::string>{"16進数", "コードページ 932 のテキスト", "ASCII (大文字小文字を区別しない)", "UTF-16LE"}));
         EXPECT_EQ(wd::ListEntries(*find.GetDlgItem(IDC_FIND_RANGE)),
                   (std::vector<std::string>{"ドライブ全体", "ボリューム"}));
+        EXPECT_EQ(wd::AccessibleName(*find.GetDlgItem(IDC_FIND_PATTERN)), "検索する内容");
+        // Drop-down lists read out their choice as their name on this
+        // desktop; their label reaches screen readers as a relation.
+        EXPECT_EQ(wd::AccessibleName(*find.GetDlgItem(IDC_FIND_PROGRESS)), "進み具合");
+        EXPECT_EQ(wd::AccessibleName(*find.GetDlgItem(IDC_FIND_BAD_LIST)), "読めないセクタ");
         for (int id : {IDC_FIND_PATTERN, IDC_FIND_ENCODING, IDC_FIND_RANGE, IDOK, IDC_FIND_PREVIOUS, IDCANCEL,
                        IDC_FIND_PROGRESS, IDC_FIND_BAD_LIST})
             EXPECT_FALSE(wd::AccessibleName(*find.GetDlgItem(id)).empty()) << id;

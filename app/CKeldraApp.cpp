@@ -4,6 +4,7 @@
 #include "platform/devices/DeviceWorker.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/ResourceModule.h"
+#include "ui/CFindDlg.h"
 #include "ui/CKeldraDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -49,6 +50,14 @@ BOOL CKeldraApp::ProcessMessageFilter(int code, MSG* msg)
     if (m_pMainWnd != nullptr && msg->message == WM_KEYDOWN && m_accelTable != nullptr) {
         const HWND main = m_pMainWnd->GetSafeHwnd();
         if ((msg->hwnd == main || m_pMainWnd->IsChild(CWnd::FromHandle(msg->hwnd))) &&
+            TranslateAccelerator(main, m_accelTable, msg) != 0)
+            return TRUE;
+        // The find window takes F3 and Shift+F3 as the main window does; its
+        // other keys stay its own (PageUp moves in its list, not the dump).
+        auto* keldra = dynamic_cast<CKeldraDlg*>(m_pMainWnd);
+        CWnd* find = keldra != nullptr ? keldra->GetFindWindow() : nullptr;
+        if (find != nullptr && msg->wParam == VK_F3 &&
+            (msg->hwnd == find->GetSafeHwnd() || find->IsChild(CWnd::FromHandle(msg->hwnd))) &&
             TranslateAccelerator(main, m_accelTable, msg) != 0)
             return TRUE;
     }

@@ -91,6 +91,29 @@ constexpr DialogItemTemplate kFileListItems[] = {
     {kButtonClass, IDCANCEL, "閉じる", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 303, 226, 50, 14},
 };
 
+// The find window: what to look for and how, the buttons, how far the
+// search has come and the sectors it could not read. Each field's label
+// stands before it, so that screen readers name the field by it. The labels
+// carry no mnemonic: the framework's static controls draw "&" as it stands.
+constexpr DialogItemTemplate kFindItems[] = {
+    {kStaticClass, -1, "検索する内容", kLabel | SS_LEFT, 0, 7, 9, 60, 8},
+    {kEditClass, IDC_FIND_PATTERN, "", kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 70, 7, 183, 14},
+    {kStaticClass, -1, "読み方", kLabel | SS_LEFT, 0, 7, 27, 60, 8},
+    {kComboBoxClass, IDC_FIND_ENCODING, "", kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 70, 25, 130, 80},
+    {kStaticClass, -1, "範囲", kLabel | SS_LEFT, 0, 7, 45, 60, 8},
+    {kComboBoxClass, IDC_FIND_RANGE, "", kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 70, 43, 130, 60},
+    {kButtonClass, IDOK, "次を検索(&N)", kChild | BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 0, 70, 63, 58, 16},
+    {kButtonClass, IDC_FIND_PREVIOUS, "前を検索(&P)", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 133, 63, 58, 16},
+    {kButtonClass, IDCANCEL, "中止", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 196, 63, 57, 16},
+    {kStaticClass, -1, "進み具合", kLabel | SS_LEFT, 0, 7, 86, 60, 8},
+    {kProgressClass, IDC_FIND_PROGRESS, "", kChild | WS_BORDER, 0, 70, 85, 183, 10},
+    {kStaticClass, IDC_FIND_STATUS, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 100, 246, 8},
+    {kStaticClass, IDC_FIND_MESSAGE, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 112, 246, 16},
+    {kStaticClass, IDC_FIND_BAD_COUNT, "読めないセクタ", kLabel | SS_LEFT, 0, 7, 132, 246, 8},
+    {kListViewClass, IDC_FIND_BAD_LIST, "",
+     kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0, 7, 143, 246, 60},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {IDD_ABOUTBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 235, 55,
      "バージョン情報 Morvane", "MS UI Gothic", 9, 0, 0, 1, kAboutItems},
@@ -100,6 +123,8 @@ constexpr DialogTemplate kDialogs[] = {
      "パーティション", "MS UI Gothic", 8, 400, 0, 0, kPartitionItems},
     {IDD_FILE_LIST, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 360, 247,
      "ファイル一覧", "MS UI Gothic", 9, 0, 0, 1, kFileListItems},
+    {IDD_FIND, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 260, 210, "検索", "MS UI Gothic",
+     9, 0, 0, 1, kFindItems},
 };
 
 constexpr StringResource kStrings[] = {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 class CFileListDlg;
 class CVolumeFiles;
+class CFindDlg;
 
 // The program's window: a drive list with the volume summary, and the dump
 // of one sector with the commands that move through the disk.
@@ -54,6 +56,13 @@ public:
     void ShowCluster(std::uint32_t cluster, bool asDirectory);
     // The open files window, or null.
     CFileListDlg* GetFileListWindow();
+    // Shows the page of a hit as if its address had been typed and Enter
+    // pressed, and selects the hit's `length` bytes in the dump, up to the
+    // page's end.
+    void ShowHit(std::int64_t address, std::size_t length);
+    // The find window once it has been opened, else null; it takes F3 and
+    // Shift+F3 as the main window does.
+    CFindDlg* GetFindWindow() { return m_findDlg.get(); }
 
     static CString FormatGrouped(std::int64_t value);
     static CString FormatAddress(std::int64_t value);
@@ -95,6 +104,7 @@ protected:
     std::vector<std::string> m_imageFiles;
     std::unique_ptr<CVolumeFiles> m_volumeFiles;
     std::unique_ptr<CFileListDlg> m_fileList;
+    std::unique_ptr<CFindDlg> m_findDlg;
 
 private:
     void OnSysCommand(UINT id, LPARAM param);
@@ -142,6 +152,9 @@ private:
     void ApplyCheckBox(int& ticked, int& other);
     void StepPage(bool backwards);
     std::int64_t ReadAddressField();
+    // What Enter does with the address box: the drive chosen in the list,
+    // then the page of the typed address; false when no page is shown.
+    bool GoToTypedAddress();
 
     void DescribeLocation(std::int64_t address);
     void DescribeFatLocation(std::int64_t address);

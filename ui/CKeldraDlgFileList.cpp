@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "CFileListDlg.h"
+#include "CFindDlg.h"
 #include "CKeldraDlg.h"
 #include "CVolumeFiles.h"
 #include "ResourceIds.h"

@@ -14,6 +14,11 @@ void CKeldraDlg::OnBnClickedOk()
         GoToCluster();
         return;
     }
+    GoToTypedAddress();
+}
+
+bool CKeldraDlg::GoToTypedAddress()
+{
     const CString selected = DriveOfEntry(m_driveCombo.GetCurSel());
     if (!(m_currentDrive == selected)) {
         ShowVolumeSummary(selected);
@@ -21,8 +26,7 @@ void CKeldraDlg::OnBnClickedOk()
         ForgetVolume();
     }
     const std::int64_t address = ReadAddressField();
-    if (address != -1)
-        ShowPage(address);
+    return address != -1 && ShowPage(address);
 }
 
 void CKeldraDlg::OnBnClickedCancel()

@@ -71,3 +71,14 @@ inline constexpr unsigned ID_FIND_PREVIOUS = 32776;     // Shift+F3
 inline constexpr unsigned ID_FILE_LIST = 32777;         // Ctrl+L
 inline constexpr unsigned ID_NEXT_CLUSTER = 32778;      // Ctrl+Right
 inline constexpr unsigned ID_PREVIOUS_CLUSTER = 32779;  // Ctrl+Left
+
+// Controls of the find window.
+inline constexpr int IDC_FIND_PATTERN = 1100;
+inline constexpr int IDC_FIND_ENCODING = 1101;
+inline constexpr int IDC_FIND_RANGE = 1102;
+inline constexpr int IDC_FIND_PREVIOUS = 1103;
+inline constexpr int IDC_FIND_PROGRESS = 1104;
+inline constexpr int IDC_FIND_STATUS = 1105;
+inline constexpr int IDC_FIND_MESSAGE = 1106;
+inline constexpr int IDC_FIND_BAD_COUNT = 1107;
+inline constexpr int IDC_FIND_BAD_LIST = 1108;

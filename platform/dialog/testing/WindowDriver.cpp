@@ -47,6 +47,8 @@ int QtKeyOf(int virtualKey)
         return Qt::Key_A + (virtualKey - 'A');
     if (virtualKey >= '0' && virtualKey <= '9')
         return Qt::Key_0 + (virtualKey - '0');
+    if (virtualKey >= VK_F1 && virtualKey < VK_F1 + 12)
+        return Qt::Key_F1 + (virtualKey - VK_F1);
     for (int key : {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space, Qt::Key_PageUp,
                     Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right,
                     Qt::Key_Down, Qt::Key_Delete, Qt::Key_F1}) {

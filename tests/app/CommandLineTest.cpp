@@ -77,10 +77,13 @@ struct Outcome {
 };
 
 // Runs the built program with no display at all and collects what it says.
+// Its standard error goes to a file of this process's own: ctest runs the
+// cases of this file side by side, each in a process of its own.
 Outcome RunProgram(const std::string& arguments)
 {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" MORVANE_PROGRAM "' " + arguments +
-                                " 2>" + testing::TempDir() + "/morvane-stderr";
+    const std::string errorFile = testing::TempDir() + "/morvane-stderr-" + std::to_string(::getpid());
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" MORVANE_PROGRAM "' " + arguments + " 2>" + errorFile;
     Outcome outcome;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -90,11 +93,12 @@ Outcome RunProgram(const std::string& arguments)
         outcome.out.append(chunk, n);
     const int wait = ::pclose(pipe);
     outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    if (FILE* err = std::fopen((testing::TempDir() + "/morvane-stderr").c_str(), "r")) {
+    if (FILE* err = std::fopen(errorFile.c_str(), "r")) {
         for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, err)) > 0;)
             outcome.err.append(chunk, n);
         std::fclose(err);
     }
+    std::remove(errorFile.c_str());
     return outcome;
 }
 

@@ -261,8 +261,14 @@ void NameFieldsByLabels(const PlacedControls& controls)
         const QLabel* label = LabelBeside(*item, controls);
         if (label == nullptr && headed)
             label = LabelAbove(*item, controls);
-        if (label != nullptr)
-            widget->setAccessibleName(WithoutMnemonic(label->text()));
+        if (label == nullptr)
+            continue;
+        widget->setAccessibleName(WithoutMnemonic(label->text()));
+        // A label's mnemonic moves the focus to the field it names, as a
+        // static's does before the next control; without a buddy the toolkit
+        // would draw the '&' as it stands.
+        if (label->text().contains(u'&'))
+            const_cast<QLabel*>(label)->setBuddy(widget);
     }
 }
 

@@ -60,13 +60,13 @@ median() {
 measure() {
   local target=$1 label=$2
   local hit
-  hit=$("$searcher" "$target" "$mark" cp932 2>/dev/null)
+  hit=$("$searcher" --worker "$target" "$mark" cp932 2>/dev/null)
   [ "$hit" -eq $(($(blockdev --getsize64 "$target" 2>/dev/null || stat -c %s "$target") - ${#mark})) ] ||
     { echo "the searcher found the mark at $hit in $target" >&2; exit 1; }
   local search_times=() dd_times=() grep_times=()
   # Interleaved, so that all three see the same moments of a shared machine.
   for ((i = 0; i < runs; ++i)); do
-    search_times+=("$(seconds "$searcher" "$target" "$mark" cp932)")
+    search_times+=("$(seconds "$searcher" --worker "$target" "$mark" cp932)")
     dd_times+=("$(seconds dd if="$target" of=/dev/null bs=1M iflag=direct)")
     grep_times+=("$(seconds env LC_ALL=C grep -c -F -a "$mark" "$target")")
   done

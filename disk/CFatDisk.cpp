@@ -158,21 +158,39 @@ CString CFatDisk::GetMediaTypeText() const
 
 SpanRead CFatDisk::ReadSpanAt(std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination)
 {
+    CStartedSpanRead read = StartSpanRead(offset, count, destination);
+    return FinishSpanRead(read);
+}
+
+CStartedSpanRead CFatDisk::StartSpanRead(std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination) const
+{
+    if (!m_valid)
+        return {};
+    return CRawDisk::StartSpanRead(m_driveName, offset, count, destination);
+}
+
+SpanRead CFatDisk::FinishSpanRead(CStartedSpanRead& read) const
+{
     if (!m_valid)
         return SpanRead::MediumGone;
-    std::uint64_t mediumId = 0;
-    const DeviceHandle handle = m_rawDisk.Open(m_driveName, &mediumId);
+    const SpanReadResult result = CRawDisk::FinishSpanRead(read);
     // While the program closes every call fails at once: that is no verdict
     // on the drive.
-    if (handle == INVALID_HANDLE_VALUE)
+    switch (result.end) {
+    case SpanReadEnd::GivenUp:
+        return SpanRead::GivenUp;
+    case SpanReadEnd::NotOpened:
         return AreDeviceCallsGivenUp() ? SpanRead::GivenUp : SpanRead::MediumGone;
-    SpanRead result = SpanRead::Read;
-    if (mediumId != m_mediumId)
-        result = SpanRead::MediumChanged;
-    else if (!m_rawDisk.ReadSectors(handle, offset, count, destination))
-        result = m_rawDisk.WasGivenUp(handle) || AreDeviceCallsGivenUp() ? SpanRead::GivenUp : SpanRead::Failed;
-    m_rawDisk.Close(handle);
-    return result;
+    default:
+        break;
+    }
+    // Bytes of another medium than the one probed would not match the layout
+    // on screen, whether they were read or not.
+    if (result.mediumId != m_mediumId)
+        return SpanRead::MediumChanged;
+    if (result.end == SpanReadEnd::Failed)
+        return AreDeviceCallsGivenUp() ? SpanRead::GivenUp : SpanRead::Failed;
+    return SpanRead::Read;
 }
 
 bool CFatDisk::ReadSectorAt(std::int64_t offset, std::uint8_t* destination)

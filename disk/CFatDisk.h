@@ -45,6 +45,11 @@ public:
     // than a page. Opens and closes the drive as ReadSectorAt does, and tells
     // a failed read from a drive that is gone or holds another medium.
     SpanRead ReadSpanAt(std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination);
+    // ReadSpanAt in two halves: the read runs on the device worker between
+    // them, while the caller works on what it read before. A started read
+    // that is never finished does no harm; it only runs out.
+    CStartedSpanRead StartSpanRead(std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination) const;
+    SpanRead FinishSpanRead(CStartedSpanRead& read) const;
     bool GetLayout(FatLayout& layout) const;
     // Reads `count` sectors from `offset` (a multiple of the sector size)
     // into `destination`, which holds `count` times the sector size, with

@@ -166,6 +166,34 @@ bool CRawDisk::ReadSector(DeviceHandle handle, std::int64_t offset, const std::u
     return true;
 }
 
+namespace {
+
+// Reads `count` bytes at `offset` from an open drive; on the worker.
+bool ReadSpanOnWorker(CDeviceLayer& layer, DeviceHandle handle, std::int64_t offset, std::uint32_t count, std::uint8_t* destination)
+{
+    // The span must be whole sectors of the size the drive reports now:
+    // unbuffered reads refuse anything else, and a medium of another sector
+    // size must not be read as if it were the one probed.
+    DiskGeometry geometry;
+    if (!layer.GetGeometry(handle, geometry) || geometry.bytesPerSector == 0)
+        return false;
+    const std::uint32_t size = geometry.bytesPerSector;
+    if (offset % size != 0 || count % size != 0 || !layer.SetPosition(handle, offset))
+        return false;
+    // A read may return less than asked for without an error; the rest
+    // follows from where it stopped, and nothing at all means the end.
+    std::uint32_t done = 0;
+    while (done < count) {
+        std::uint32_t got = 0;
+        if (!layer.Read(handle, destination + done, count - done, got) || got == 0 || got > count - done)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CRawDisk::ReadSectors(DeviceHandle handle, std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination)
 {
     if (!destination || offset < 0)
@@ -173,25 +201,45 @@ bool CRawDisk::ReadSectors(DeviceHandle handle, std::int64_t offset, std::uint32
     CDeviceLayer& layer = GetDeviceLayer();
     auto read = std::make_shared<bool>(false);
     const bool answered = CDeviceWorker::Run(handle, [&layer, handle, offset, count, destination, read] {
-        // The span must be whole sectors of the size the drive reports now:
-        // unbuffered reads refuse anything else, and a medium of another
-        // sector size must not be read as if it were the one probed.
-        DiskGeometry geometry;
-        if (!layer.GetGeometry(handle, geometry) || geometry.bytesPerSector == 0)
-            return;
-        const std::uint32_t size = geometry.bytesPerSector;
-        if (offset % size != 0 || count % size != 0 || !layer.SetPosition(handle, offset))
-            return;
-        // A read may return less than asked for without an error; the rest
-        // follows from where it stopped, and nothing at all means the end.
-        std::uint32_t done = 0;
-        while (done < count) {
-            std::uint32_t got = 0;
-            if (!layer.Read(handle, destination.get() + done, count - done, got) || got == 0 || got > count - done)
-                return;
-            done += got;
-        }
-        *read = true;
+        *read = ReadSpanOnWorker(layer, handle, offset, count, destination.get());
     });
     return answered && *read;
+}
+
+CStartedSpanRead CRawDisk::StartSpanRead(const CString& driveName, std::int64_t offset, std::uint32_t count,
+                                         const std::shared_ptr<std::uint8_t>& destination)
+{
+    CStartedSpanRead started;
+    if (!destination || offset < 0)
+        return started;
+    CDeviceLayer& layer = GetDeviceLayer();
+    auto result = std::make_shared<CStartedSpanRead::Result>();
+    const CString path = CString("\\\\.\\") + driveName;
+    started.m_result = result;
+    started.m_call = CDeviceWorker::Start(INVALID_HANDLE_VALUE, [&layer, path, offset, count, destination, result] {
+        const DeviceHandle handle = layer.Open(path);
+        if (IsNoDevice(handle))
+            return;
+        if (layer.Lock(handle)) {
+            result->opened = true;
+            result->mediumId = layer.GetMediumId(handle);
+            result->read = ReadSpanOnWorker(layer, handle, offset, count, destination.get());
+        }
+        layer.Release(handle);
+    });
+    return started;
+}
+
+SpanReadResult CRawDisk::FinishSpanRead(CStartedSpanRead& read)
+{
+    SpanReadResult result;
+    const std::shared_ptr<CStartedSpanRead::Result> outcome = std::move(read.m_result);
+    if (!outcome || !CDeviceWorker::Finish(read.m_call))
+        return result;
+    result.mediumId = outcome->mediumId;
+    if (!outcome->opened)
+        result.end = SpanReadEnd::NotOpened;
+    else
+        result.end = outcome->read ? SpanReadEnd::Read : SpanReadEnd::Failed;
+    return result;
 }

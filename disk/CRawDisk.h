@@ -7,6 +7,33 @@
 #include "MediaClass.h"
 #include "platform/text/CString.h"
 #include "platform/devices/DeviceLayer.h"
+#include "platform/devices/DeviceWorker.h"
+
+// How a span read that opened the drive itself ended (CRawDisk::StartSpanRead).
+enum class SpanReadEnd {
+    Read,       // every byte asked for is in the destination
+    Failed,     // the drive answered with an error or a short read
+    NotOpened,  // the drive did not open, or another program holds it
+    GivenUp,    // the wait gave up on the call, or it was refused
+};
+
+struct SpanReadResult {
+    SpanReadEnd end = SpanReadEnd::GivenUp;
+    std::uint64_t mediumId = 0;  // of the medium that was opened
+};
+
+// A span read on its way (CRawDisk::StartSpanRead).
+class CStartedSpanRead {
+private:
+    friend class CRawDisk;
+    struct Result {
+        bool opened = false;
+        bool read = false;
+        std::uint64_t mediumId = 0;
+    };
+    CStartedDeviceCall m_call;
+    std::shared_ptr<Result> m_result;
+};
 
 // The only part of the system that talks to a storage device. The caller
 // holds the handle that Open gives from Open to Close; the object owns only
@@ -34,6 +61,15 @@ public:
     // gave up on still writes into memory of its own. Leaves the buffer of
     // ReadSector as it was.
     bool ReadSectors(DeviceHandle handle, std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination);
+    // Opens the drive, notes the medium in it, reads a span as ReadSectors
+    // does and releases the drive again, in one call on the worker that runs
+    // while the caller goes on: a search reads its next chunk while it looks
+    // through the one before. FinishSpanRead waits for the call. A span read
+    // holds its destination and a handle of its own, so one that nobody
+    // finishes simply runs out behind the calls before it.
+    static CStartedSpanRead StartSpanRead(const CString& driveName, std::int64_t offset, std::uint32_t count,
+                                          const std::shared_ptr<std::uint8_t>& destination);
+    static SpanReadResult FinishSpanRead(CStartedSpanRead& read);
     // A block of `size` bytes aligned for ReadSectors.
     static std::shared_ptr<std::uint8_t> AllocateSpan(std::size_t size);
     // The size of the block that the last ReadSector allocated, which is the

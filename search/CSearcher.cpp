@@ -60,13 +60,48 @@ CSearcher::CSearcher(CSearchSource& source, const SearchPattern& pattern, std::i
     const std::int64_t chunk = AlignUp(std::max<std::int64_t>(chunkSize, 1), sector);
     m_chunkSize = static_cast<std::uint32_t>(std::min<std::int64_t>(chunk, AlignDown(UINT32_MAX, sector)));
     m_head = static_cast<std::size_t>(AlignUp(length - 1, kAlignment));
-    m_block = CRawDisk::AllocateSpan(m_head + m_chunkSize + m_length - 1);
+    for (auto& block : m_blocks)
+        block = CRawDisk::AllocateSpan(m_head + m_chunkSize + m_length - 1);
 }
 
 std::shared_ptr<std::uint8_t> CSearcher::Region(std::size_t offset) const
 {
     // Shares the block's ownership, so that a read given up keeps it alive.
-    return {m_block, m_block.get() + m_head + offset};
+    const auto& block = m_blocks[m_current];
+    return {block, block.get() + m_head + offset};
+}
+
+std::shared_ptr<std::uint8_t> CSearcher::OtherRegion() const
+{
+    const auto& block = m_blocks[1 - m_current];
+    return {block, block.get() + m_head};
+}
+
+CSearcher::Span CSearcher::ChunkFrom(std::int64_t next) const
+{
+    // Chunks end at multiples of the chunk size, so that every read after
+    // the first is a whole, aligned chunk.
+    const std::int64_t chunk = m_chunkSize;
+    Span span;
+    if (m_direction == SearchDirection::Forward) {
+        if (next >= m_limit)
+            return span;
+        span.address = next;
+        span.count = static_cast<std::uint32_t>(std::min(AlignDown(next, chunk) + chunk, m_limit) - next);
+    } else {
+        if (next <= m_limit)
+            return span;
+        span.address = std::max(AlignDown(next - 1, chunk), m_limit);
+        span.count = static_cast<std::uint32_t>(next - span.address);
+    }
+    return span;
+}
+
+void CSearcher::ReadNextAhead()
+{
+    const Span next = ChunkFrom(m_direction == SearchDirection::Forward ? m_chunkAddress + m_chunkCount : m_chunkAddress);
+    if (next.count > 0)
+        m_source.ReadAhead(next.address, next.count, OtherRegion());
 }
 
 std::int64_t CSearcher::GetAddressReached() const
@@ -117,14 +152,11 @@ void CSearcher::End(SpanRead read)
 
 void CSearcher::NextChunk()
 {
-    const std::int64_t chunk = m_chunkSize;
-    if (m_direction == SearchDirection::Forward) {
-        m_chunkAddress = m_next;
-        m_chunkCount = static_cast<std::uint32_t>(std::min(AlignDown(m_next, chunk) + chunk, m_limit) - m_next);
-    } else {
-        m_chunkAddress = std::max(AlignDown(m_next - 1, chunk), m_limit);
-        m_chunkCount = static_cast<std::uint32_t>(m_next - m_chunkAddress);
-    }
+    const Span span = ChunkFrom(m_next);
+    m_chunkAddress = span.address;
+    m_chunkCount = span.count;
+    // The block that the chunk before read this one ahead into.
+    m_current = 1 - m_current;
     const SpanRead read = m_source.Read(m_chunkAddress, m_chunkCount, Region(0));
     if (read == SpanRead::Failed) {
         m_retrying = true;
@@ -134,6 +166,7 @@ void CSearcher::NextChunk()
     }
     if (read != SpanRead::Read)
         return End(read);
+    ReadNextAhead();
     SearchChunk();
 }
 
@@ -153,6 +186,7 @@ void CSearcher::RetrySectors()
     if (m_retryOffset < m_chunkCount)
         return;
     m_retrying = false;
+    ReadNextAhead();
     SearchChunk();
 }
 
@@ -187,7 +221,7 @@ void CSearcher::SearchChunk()
 
 void CSearcher::SearchForward(const std::vector<Run>& runs)
 {
-    std::uint8_t* const chunk = m_block.get() + m_head;
+    std::uint8_t* const chunk = m_blocks[m_current].get() + m_head;
     const std::size_t carry = m_carry.size();
     if (carry > 0)
         std::memcpy(chunk - carry, m_carry.data(), carry);
@@ -215,7 +249,7 @@ void CSearcher::SearchForward(const std::vector<Run>& runs)
 
 void CSearcher::SearchBackward(const std::vector<Run>& runs)
 {
-    std::uint8_t* const chunk = m_block.get() + m_head;
+    std::uint8_t* const chunk = m_blocks[m_current].get() + m_head;
     const std::size_t carry = m_carry.size();
     if (carry > 0)
         std::memcpy(chunk + m_chunkCount, m_carry.data(), carry);

@@ -32,6 +32,10 @@ enum class SearchState {
 // Hits lie wholly within [begin, end); the range covers whole sectors only,
 // since a sector that ends past the drive's end cannot be read.
 //
+// While it looks through one chunk, the source already reads the next into
+// a second block (CSearchSource::ReadAhead), so that a search takes about
+// as long as reading the range.
+//
 // A chunk that fails to read is read again sector by sector, once, a few
 // sectors per Step; the sectors that fail again are skipped, counted and the
 // first of them listed, and no hit is taken across them.
@@ -71,7 +75,15 @@ private:
         std::size_t end;
     };
 
+    struct Span {
+        std::int64_t address = 0;
+        std::uint32_t count = 0;  // 0: the range is done
+    };
+
     std::shared_ptr<std::uint8_t> Region(std::size_t offset) const;
+    std::shared_ptr<std::uint8_t> OtherRegion() const;
+    Span ChunkFrom(std::int64_t next) const;
+    void ReadNextAhead();
     void NextChunk();
     void RetrySectors();
     void SearchChunk();
@@ -94,9 +106,11 @@ private:
     // reads stop at m_limit.
     std::int64_t m_next = 0;
     std::int64_t m_limit = 0;
-    // The chunk being read, at m_head in the block: forward, the carry from
-    // the chunk before goes just before it; backward, just after it.
-    std::shared_ptr<std::uint8_t> m_block;
+    // The chunk being read, at m_head in its block: forward, the carry from
+    // the chunk before goes just before it; backward, just after it. The
+    // chunks take the two blocks in turn, the next read ahead into the other.
+    std::shared_ptr<std::uint8_t> m_blocks[2];
+    int m_current = 0;
     std::size_t m_head = 0;
     std::vector<std::uint8_t> m_carry;
     std::int64_t m_chunkAddress = 0;

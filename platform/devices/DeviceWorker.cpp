@@ -1,6 +1,7 @@
 #include "DeviceWorker.h"
 
 #include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,12 +27,14 @@ public:
     {
         {
             std::lock_guard lock(m_mutex);
-            m_next = std::move(call);
+            m_queue.push_back(std::move(call));
         }
         m_changed.notify_one();
     }
 
-    // The worker ends after the call it runs now.
+    // The worker ends once the calls posted to it have run: a call started
+    // ahead of its wait may still be queued behind the one that hangs, and
+    // its caller will wait for it.
     void Retire()
     {
         {
@@ -48,22 +51,20 @@ private:
             std::shared_ptr<CPendingDeviceCall> call;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [this] { return m_next != nullptr || m_retired; });
-                if (m_next == nullptr)
+                m_changed.wait(lock, [this] { return !m_queue.empty() || m_retired; });
+                if (m_queue.empty())
                     return;
-                call = std::move(m_next);
+                call = std::move(m_queue.front());
+                m_queue.pop_front();
             }
             if (call->Run())
                 GivenUpCallReturned();
-            std::lock_guard lock(m_mutex);
-            if (m_retired)
-                return;
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::shared_ptr<CPendingDeviceCall> m_next;
+    std::deque<std::shared_ptr<CPendingDeviceCall>> m_queue;
     bool m_retired = false;
 };
 
@@ -104,39 +105,100 @@ void GivenUpCallReturned()
 
 }  // namespace
 
-bool CDeviceWorker::Run(DeviceHandle handle, std::function<void()> call, std::function<void()> ifGivenUp)
+// A call posted to a worker and not yet waited for.
+struct CStartedDeviceCall::Posted {
+    DeviceHandle handle = INVALID_HANDLE_VALUE;
+    std::shared_ptr<CPendingDeviceCall> pending;
+    std::shared_ptr<Worker> worker;
+    DeviceClock::time_point madeAt;
+};
+
+CStartedDeviceCall::CStartedDeviceCall() = default;
+CStartedDeviceCall::CStartedDeviceCall(CStartedDeviceCall&&) noexcept = default;
+
+CStartedDeviceCall& CStartedDeviceCall::operator=(CStartedDeviceCall&& other) noexcept
 {
+    if (this != &other) {
+        Abandon();
+        m_posted = std::move(other.m_posted);
+        m_ranInline = other.m_ranInline;
+        other.m_ranInline = false;
+    }
+    return *this;
+}
+
+CStartedDeviceCall::~CStartedDeviceCall()
+{
+    Abandon();
+}
+
+void CStartedDeviceCall::Abandon()
+{
+    // Nobody will wait for it: it runs out as a call given up does, and is
+    // counted with those, so that whoever must outlive the calls into a
+    // device layer waits for it too. Its worker is not stuck: it stays.
+    if (!m_posted || !m_posted->pending->GiveUp())
+        return;
+    Dispatch& state = State();
+    std::lock_guard lock(state.mutex);
+    ++state.runningGivenUp;
+}
+
+CStartedDeviceCall CDeviceWorker::Start(DeviceHandle handle, std::function<void()> call, std::function<void()> ifGivenUp)
+{
+    CStartedDeviceCall started;
     Dispatch& state = State();
     if (AreDeviceCallsGivenUp())
-        return false;
+        return started;
     if (state.inlineCalls) {
         call();
-        return true;
+        started.m_ranInline = true;
+        return started;
     }
-    auto pending = std::make_shared<CPendingDeviceCall>(std::move(call), std::move(ifGivenUp));
-    std::shared_ptr<Worker> worker;
-    DeviceClock::time_point giveUpAt = DeviceClock::time_point::max();
+    auto posted = std::make_shared<CStartedDeviceCall::Posted>();
+    posted->handle = handle;
+    posted->pending = std::make_shared<CPendingDeviceCall>(std::move(call), std::move(ifGivenUp));
     {
         std::lock_guard lock(state.mutex);
         if (!IsNoHandle(handle) && state.givenUp.count(handle) != 0)
-            return false;  // its worker is still stuck in the call before
+            return started;  // its worker is still stuck in the call before
         if (!state.current)
             state.current = Worker::Start();
-        worker = state.current;
-        if (state.budgetEnd)
-            giveUpAt = std::max(*state.budgetEnd, DeviceClock::now() + state.grace);
+        posted->worker = state.current;
     }
-    worker->Post(pending);
-    if (WaitForDeviceCall(*pending, giveUpAt) || !pending->GiveUp())
+    posted->madeAt = DeviceClock::now();
+    posted->worker->Post(posted->pending);
+    started.m_posted = std::move(posted);
+    return started;
+}
+
+bool CDeviceWorker::Finish(CStartedDeviceCall& started)
+{
+    if (started.m_ranInline) {
+        started.m_ranInline = false;
         return true;
+    }
+    const std::shared_ptr<CStartedDeviceCall::Posted> posted = std::move(started.m_posted);
+    if (!posted)
+        return false;
+    // Under the budget in force while it is waited for.
+    if (WaitForDeviceCall(*posted->pending, GiveUpTimeOfACallAt(posted->madeAt)) || !posted->pending->GiveUp())
+        return true;
+    Dispatch& state = State();
     std::lock_guard lock(state.mutex);
     ++state.runningGivenUp;
-    worker->Retire();
-    if (state.current == worker)
+    posted->worker->Retire();
+    if (state.current == posted->worker)
         state.current = nullptr;
-    if (!IsNoHandle(handle))
-        state.givenUp[handle] = pending;
+    if (!IsNoHandle(posted->handle))
+        state.givenUp[posted->handle] = posted->pending;
     return false;
+}
+
+bool CDeviceWorker::Run(DeviceHandle handle, std::function<void()> call, std::function<void()> ifGivenUp)
+{
+    CStartedDeviceCall started = Start(handle, std::move(call), std::move(ifGivenUp));
+    return Finish(started);
 }
 
 void CDeviceWorker::Release(DeviceHandle handle, std::function<void()> release)

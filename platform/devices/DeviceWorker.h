@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include "DeviceCallWait.h"
 #include "DeviceLayer.h"
@@ -12,6 +13,8 @@
 // worker; later calls get a fresh one, so a drive that never answers holds
 // nothing but its own thread. Calls capture what they need by value: a call
 // that was given up may run on after its caller has moved on.
+class CStartedDeviceCall;
+
 class CDeviceWorker {
 public:
     // Runs `call` for `handle` (INVALID_HANDLE_VALUE when it has none yet, as
@@ -19,6 +22,13 @@ public:
     // same handle was given up before: its results must be taken as a
     // failure. `ifGivenUp` runs on the worker after a call that was given up.
     static bool Run(DeviceHandle handle, std::function<void()> call, std::function<void()> ifGivenUp = {});
+    // Run in two halves, so that the caller can work while the call runs:
+    // Start queues the call behind those made before and returns at once;
+    // Finish waits for it as Run does and gives what Run would have. A call
+    // on a handle must be finished before the handle is released. One that
+    // is never finished is given up when its record goes, and runs out.
+    static CStartedDeviceCall Start(DeviceHandle handle, std::function<void()> call, std::function<void()> ifGivenUp = {});
+    static bool Finish(CStartedDeviceCall& call);
     // Runs the release of `handle` like any call; when a call on the handle
     // was given up and still runs, `release` runs on its worker as soon as it
     // returns, and this returns at once.
@@ -32,6 +42,22 @@ public:
     // When a call made at `madeAt` would be given up under the budget in
     // force now; never (the clock's end) without one.
     static DeviceClock::time_point GiveUpTimeOfACallAt(DeviceClock::time_point madeAt);
+};
+
+// A call that CDeviceWorker::Start queued and Finish has not waited for.
+class CStartedDeviceCall {
+public:
+    CStartedDeviceCall();
+    CStartedDeviceCall(CStartedDeviceCall&&) noexcept;
+    CStartedDeviceCall& operator=(CStartedDeviceCall&&) noexcept;
+    ~CStartedDeviceCall();
+
+private:
+    friend class CDeviceWorker;
+    struct Posted;
+    void Abandon();
+    std::shared_ptr<Posted> m_posted;  // null when refused or run inline
+    bool m_ranInline = false;
 };
 
 // While one lives, device calls give up once `budget` from its construction

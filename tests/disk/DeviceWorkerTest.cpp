@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
 #include <thread>
 
 #include "disk/CFatDisk.h"
@@ -195,6 +198,69 @@ TEST(DeviceWorker, CallsRunOnTheWorkerOrInlineWhenAskedTo)
     }
     EXPECT_TRUE(CDeviceWorker::Run(INVALID_HANDLE_VALUE, [&] { ranOn = std::this_thread::get_id(); }));
     EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+// A call started runs while the caller goes on, behind the calls made
+// before it; a call made after it waits its turn.
+TEST(DeviceWorker, AStartedCallRunsWhileTheCallerWorksInTheOrderMade)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+    std::vector<int> order;
+    CStartedDeviceCall first = CDeviceWorker::Start(INVALID_HANDLE_VALUE, [&] {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return go; });
+        order.push_back(1);
+    });
+    CStartedDeviceCall second = CDeviceWorker::Start(INVALID_HANDLE_VALUE, [&] {
+        std::lock_guard lock(mutex);
+        order.push_back(2);
+    });
+    // Back here while the first still waits to be released.
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(order.empty());
+        go = true;
+    }
+    released.notify_all();
+    EXPECT_TRUE(CDeviceWorker::Run(INVALID_HANDLE_VALUE, [&] { order.push_back(3); }));
+    EXPECT_TRUE(CDeviceWorker::Finish(second));
+    EXPECT_TRUE(CDeviceWorker::Finish(first));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    // Finished once: a second Finish has nothing to wait for.
+    EXPECT_FALSE(CDeviceWorker::Finish(first));
+}
+
+// A call given up while a started call waited behind it on the same worker:
+// the worker still runs the started call once the hung one returns, so its
+// Finish is not left waiting for ever, and later calls go to a fresh worker.
+TEST(DeviceWorker, ACallQueuedBehindAHungOneStillRuns)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+    std::atomic<bool> queuedRan{false};
+    CStartedDeviceCall hung = CDeviceWorker::Start(INVALID_HANDLE_VALUE, [&] {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return go; });
+    });
+    CStartedDeviceCall queued = CDeviceWorker::Start(INVALID_HANDLE_VALUE, [&] { queuedRan = true; });
+    {
+        const CDeviceCallBudget budget(50ms, 0ms);
+        EXPECT_FALSE(CDeviceWorker::Finish(hung));
+    }
+    // A fresh worker answers while the hung one still hangs.
+    EXPECT_TRUE(CDeviceWorker::Run(INVALID_HANDLE_VALUE, [] {}));
+    EXPECT_FALSE(queuedRan);
+    {
+        std::lock_guard lock(mutex);
+        go = true;
+    }
+    released.notify_all();
+    EXPECT_TRUE(CDeviceWorker::Finish(queued));
+    EXPECT_TRUE(queuedRan);
+    CDeviceWorker::WaitForGivenUpCalls();
 }
 
 struct MediumCase {

@@ -59,8 +59,11 @@ TEST(Searcher, FindsHitsAcrossEveryChunkBoundary)
                 Plant(drive, at, mark);
                 CMemorySource source(drive, kSector);
                 const auto hit = static_cast<std::int64_t>(at);
-                EXPECT_EQ(SearchOnce(source, pattern, SearchDirection::Forward, 0, chunk), hit) << "chunk " << chunk << " at " << at;
-                EXPECT_EQ(SearchOnce(source, pattern, SearchDirection::Backward, kDrive, chunk), hit) << "chunk " << chunk << " at " << at;
+                for (const bool ahead : {false, true}) {
+                    source.readsAhead = ahead;
+                    EXPECT_EQ(SearchOnce(source, pattern, SearchDirection::Forward, 0, chunk), hit) << "chunk " << chunk << " at " << at;
+                    EXPECT_EQ(SearchOnce(source, pattern, SearchDirection::Backward, kDrive, chunk), hit) << "chunk " << chunk << " at " << at;
+                }
             }
         }
     }
@@ -148,18 +151,21 @@ TEST_P(SearcherWalk, MeetsEveryHitOnceInEachDirection)
         Plant(drive, at, copy);
     }
     CMemorySource source(drive, kSector);
-    for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
-        const bool forward = direction == SearchDirection::Forward;
-        std::int64_t start = forward ? 0 : INT64_MAX;
-        for (int found = 0;; ++found) {
-            const std::int64_t expected = naivesearch::Find(pattern, drive, kSector, {}, c.begin, c.end, direction, start);
-            const std::int64_t hit = SearchOnce(source, pattern, direction, start, c.chunk, c.begin, c.end);
-            ASSERT_EQ(hit, expected) << (forward ? "forward" : "backward") << " from " << start;
-            if (hit < 0) {
-                EXPECT_GT(found, 1);
-                break;
+    for (const bool ahead : {false, true}) {
+        source.readsAhead = ahead;
+        for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+            const bool forward = direction == SearchDirection::Forward;
+            std::int64_t start = forward ? 0 : INT64_MAX;
+            for (int found = 0;; ++found) {
+                const std::int64_t expected = naivesearch::Find(pattern, drive, kSector, {}, c.begin, c.end, direction, start);
+                const std::int64_t hit = SearchOnce(source, pattern, direction, start, c.chunk, c.begin, c.end);
+                ASSERT_EQ(hit, expected) << (forward ? "forward" : "backward") << " from " << start << (ahead ? ", reading ahead" : "");
+                if (hit < 0) {
+                    EXPECT_GT(found, 1);
+                    break;
+                }
+                start = forward ? hit + 1 : hit - 1;
             }
-            start = forward ? hit + 1 : hit - 1;
         }
     }
 }
@@ -188,6 +194,22 @@ TEST(Searcher, ReadsOneAlignedChunkAStepAndCountsProgress)
     EXPECT_EQ(RunToEnd(backward), SearchState::NotFound);
     EXPECT_EQ(source.reads, (std::vector<std::pair<std::int64_t, std::uint32_t>>{{2048, 1024}, {0, 2048}}));
     EXPECT_EQ(backward.GetBytesDone(), 3072);
+}
+
+// Every chunk after the first is read ahead while the one before is
+// searched, and is the one the next Step takes, both ways.
+TEST(Searcher, ReadsEachNextChunkAheadWhileSearchingOne)
+{
+    CMemorySource source(std::vector<std::uint8_t>(40 * kSector), kSector);
+    source.readsAhead = true;
+    for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+        source.reads.clear();
+        source.readsTakenAhead = 0;
+        CSearcher searcher(source, Hex("12 34"), 0, INT64_MAX, direction, direction == SearchDirection::Forward ? 0 : INT64_MAX, 4096);
+        EXPECT_EQ(RunToEnd(searcher), SearchState::NotFound);
+        EXPECT_EQ(source.reads.size(), 5U);
+        EXPECT_EQ(source.readsTakenAhead, 4);
+    }
 }
 
 // A pattern longer than a chunk spans three chunks; each window holds the
@@ -269,16 +291,19 @@ TEST(Searcher, HitsBesideBadSectorsMatchTheReference)
     const SearchPattern pattern = Hex("5A ?? A5");
     CMemorySource source(drive, kSector);
     source.badSectors = {3 * 512, 4 * 512, 9 * 512, 17 * 512, 39 * 512};
-    for (const std::uint32_t chunk : {512U, 2048U, 3584U}) {
-        for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
-            std::int64_t start = direction == SearchDirection::Forward ? 0 : INT64_MAX;
-            for (;;) {
-                const std::int64_t expected = naivesearch::Find(pattern, drive, kSector, source.badSectors, 0, INT64_MAX, direction, start);
-                const std::int64_t hit = SearchOnce(source, pattern, direction, start, chunk);
-                ASSERT_EQ(hit, expected) << "chunk " << chunk << " from " << start;
-                if (hit < 0)
-                    break;
-                start = direction == SearchDirection::Forward ? hit + 1 : hit - 1;
+    for (const bool ahead : {false, true}) {
+        source.readsAhead = ahead;
+        for (const std::uint32_t chunk : {512U, 2048U, 3584U}) {
+            for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+                std::int64_t start = direction == SearchDirection::Forward ? 0 : INT64_MAX;
+                for (;;) {
+                    const std::int64_t expected = naivesearch::Find(pattern, drive, kSector, source.badSectors, 0, INT64_MAX, direction, start);
+                    const std::int64_t hit = SearchOnce(source, pattern, direction, start, chunk);
+                    ASSERT_EQ(hit, expected) << "chunk " << chunk << " from " << start << (ahead ? ", reading ahead" : "");
+                    if (hit < 0)
+                        break;
+                    start = direction == SearchDirection::Forward ? hit + 1 : hit - 1;
+                }
             }
         }
     }
@@ -311,10 +336,14 @@ TEST_P(SearcherEnd, EndsWithTheDrivesState)
     source.badSectors = {4 * kSector};
     source.endAfterReads = c.afterReads;
     source.endWith = c.read;
-    CSearcher searcher(source, Hex("99 99"), 0, INT64_MAX, SearchDirection::Forward, 0, 2048);
-    EXPECT_EQ(RunToEnd(searcher), c.state);
-    EXPECT_EQ(searcher.GetHit(), -1);
-    EXPECT_EQ(static_cast<std::int64_t>(source.reads.size()), c.afterReads + 1);
+    for (const bool ahead : {false, true}) {
+        source.readsAhead = ahead;
+        source.reads.clear();
+        CSearcher searcher(source, Hex("99 99"), 0, INT64_MAX, SearchDirection::Forward, 0, 2048);
+        EXPECT_EQ(RunToEnd(searcher), c.state);
+        EXPECT_EQ(searcher.GetHit(), -1);
+        EXPECT_EQ(static_cast<std::int64_t>(source.reads.size()), c.afterReads + 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SearcherEnd, testing::ValuesIn(kEndCases),

@@ -32,6 +32,8 @@ CTestDeviceLayer::~CTestDeviceLayer()
 
 void CTestDeviceLayer::ChangeMedium(int number)
 {
+    // A read started ahead may ask for the medium on the worker meanwhile.
+    std::lock_guard lock(m_mutex);
     m_drives.at(number).mediumId = NewMediumId();
 }
 

@@ -74,6 +74,48 @@ public:
     SpanRead Read(std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination) override
     {
         reads.emplace_back(offset, count);
+        if (m_ahead.count == count && m_ahead.offset == offset && m_ahead.destination == destination.get()) {
+            m_ahead.count = 0;
+            ++readsTakenAhead;
+            return m_ahead.result;
+        }
+        return ReadNow(offset, count, destination.get());
+    }
+
+    // With `readsAhead`, the read is done at once, as if the drive had been
+    // quick: a searcher that still looked at the block it reads ahead into,
+    // or at the other block than the one the next Read names, finds wrong.
+    void ReadAhead(std::int64_t offset, std::uint32_t count, const std::shared_ptr<std::uint8_t>& destination) override
+    {
+        if (!readsAhead)
+            return;
+        m_ahead = {offset, count, destination.get(), SpanRead::Read};
+        // Counted as the Read that takes it, so that the reads listed are
+        // those the drive saw, in order.
+        const auto before = reads.size();
+        reads.emplace_back(offset, count);
+        m_ahead.result = ReadNow(offset, count, destination.get());
+        reads.resize(before);
+    }
+
+    std::set<std::int64_t> badSectors;  // sector addresses
+    bool readsAhead = false;
+    int readsTakenAhead = 0;
+    std::int64_t endAfterReads = -1;    // reads after this many give endWith
+    SpanRead endWith = SpanRead::MediumChanged;
+    std::vector<std::pair<std::int64_t, std::uint32_t>> reads;
+    bool misread = false;  // a read that was not of whole sectors within the drive
+
+private:
+    struct Ahead {
+        std::int64_t offset = 0;
+        std::uint32_t count = 0;  // 0: none
+        const std::uint8_t* destination = nullptr;
+        SpanRead result = SpanRead::Read;
+    };
+
+    SpanRead ReadNow(std::int64_t offset, std::uint32_t count, std::uint8_t* destination)
+    {
         if (endAfterReads >= 0 && static_cast<std::int64_t>(reads.size()) > endAfterReads)
             return endWith;
         // The searcher asks for whole sectors at sector addresses within the
@@ -86,19 +128,13 @@ public:
         for (std::int64_t s = offset; s < offset + count; s += m_sectorSize)
             if (badSectors.count(s) != 0)
                 return SpanRead::Failed;
-        std::memcpy(destination.get(), m_bytes.data() + offset, count);
+        std::memcpy(destination, m_bytes.data() + offset, count);
         return SpanRead::Read;
     }
 
-    std::set<std::int64_t> badSectors;  // sector addresses
-    std::int64_t endAfterReads = -1;    // reads after this many give endWith
-    SpanRead endWith = SpanRead::MediumChanged;
-    std::vector<std::pair<std::int64_t, std::uint32_t>> reads;
-    bool misread = false;  // a read that was not of whole sectors within the drive
-
-private:
     std::vector<std::uint8_t> m_bytes;
     std::uint32_t m_sectorSize;
+    Ahead m_ahead;
 };
 
 // Steps a searcher to its end.

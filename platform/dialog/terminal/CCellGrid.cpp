@@ -107,7 +107,10 @@ void CCellGrid::SetStyle(CellRect rect, CellStyle style)
 
 int CCellGrid::PutChar(int column, int row, char32_t ch, CellStyle style)
 {
-    if (!IsDrawable(ch)) {
+    // U+FFFD, which the code-page conversion puts for each byte it cannot
+    // read, is of ambiguous width: a terminal set up for CJK would draw it
+    // two cells wide and shift the rest of the dump's row.
+    if (!IsDrawable(ch) || ch == 0xFFFD) {
         ch = U'?';
     }
     const int width = CharacterWidth(ch);

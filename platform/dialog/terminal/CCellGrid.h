@@ -72,8 +72,8 @@ public:
     void SetStyle(CellRect rect, CellStyle style);
 
     // Writes one character and returns the cells it took (1 or 2), counted
-    // even where the clip cut it. A character that cannot be drawn becomes
-    // '?'. A wide character whose right half would fall outside the clip
+    // even where the clip cut it. A character that cannot be drawn, and
+    // U+FFFD, become '?'. A wide character whose right half would fall outside the clip
     // shows as one blank instead of half a glyph. Writing over either half
     // of a wide character blanks its other half.
     int PutChar(int column, int row, char32_t ch, CellStyle style);

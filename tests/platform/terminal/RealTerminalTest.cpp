@@ -156,6 +156,11 @@ struct Ending {
     int status;
 };
 
+void PrintTo(const Ending& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
 constexpr Ending kEndings[] = {
     {"Esc", "stop", 0, 0},
     {"Sigint", "stop", SIGINT, 128 + SIGINT},

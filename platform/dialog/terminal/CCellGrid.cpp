@@ -37,15 +37,15 @@ std::u32string Utf16ToUtf32(std::u16string_view utf16)
 
 }  // namespace
 
-CCellGrid::CCellGrid(int columns, int rows)
+CCellGrid::CCellGrid(int columnCount, int rowCount)
 {
-    Resize(columns, rows);
+    Resize(columnCount, rowCount);
 }
 
-void CCellGrid::Resize(int columns, int rows)
+void CCellGrid::Resize(int columnCount, int rowCount)
 {
-    m_columns = std::max(0, columns);
-    m_rows = std::max(0, rows);
+    m_columns = std::max(0, columnCount);
+    m_rows = std::max(0, rowCount);
     m_cells.assign(static_cast<std::size_t>(m_columns) * m_rows, Cell{});
     ResetClip();
 }

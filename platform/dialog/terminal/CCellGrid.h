@@ -50,12 +50,12 @@ CellRect Intersect(CellRect a, CellRect b);
 
 class CCellGrid {
 public:
-    CCellGrid(int columns, int rows);
+    CCellGrid(int columnCount, int rowCount);
 
     int Columns() const { return m_columns; }
     int Rows() const { return m_rows; }
     // Resizing empties the grid: a back end lays every window out again.
-    void Resize(int columns, int rows);
+    void Resize(int columnCount, int rowCount);
 
     // The cell at a position inside the grid.
     const Cell& At(int column, int row) const;

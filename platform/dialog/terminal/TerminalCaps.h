@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// The escape sequences a screen update needs, from the terminal's terminfo
+// description. Strings a terminal lacks are empty; parameterised ones are
+// kept unexpanded for tiparm.
+struct TerminalCaps {
+    std::string cursorAddress;    // cup: row, column
+    std::string columnAddress;    // hpa: column
+    std::string parmRightCursor;  // cuf: count
+    std::string clearScreen;      // clear
+    std::string exitAttributes;   // sgr0
+    std::string enterBold;
+    std::string enterReverse;
+    std::string enterUnderline;
+    std::string enterDim;
+    std::string setForeground;    // setaf
+    std::string setBackground;    // setab
+    int colours = 0;
+    // am without xenl: writing the bottom-right cell would scroll the screen.
+    bool autoRightMargin = false;
+    bool eatNewlineGlitch = false;
+};
+
+// The capabilities of the terminal ncurses set up last (setupterm, newterm).
+TerminalCaps ReadTerminalCaps();

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+// What a terminal reports, as a small record without any toolkit: a key
+// with its virtual key code and modifiers, a mouse button or wheel at a
+// cell, or a new size.
+
+// Virtual key codes: the values of the window system's VK_ codes, so that a
+// back end hands them on unchanged. Letters and digits are their upper-case
+// ASCII codes, as there.
+inline constexpr int kVkBack = 0x08;
+inline constexpr int kVkTab = 0x09;
+inline constexpr int kVkReturn = 0x0D;
+inline constexpr int kVkEscape = 0x1B;
+inline constexpr int kVkSpace = 0x20;
+inline constexpr int kVkPrior = 0x21;
+inline constexpr int kVkNext = 0x22;
+inline constexpr int kVkEnd = 0x23;
+inline constexpr int kVkHome = 0x24;
+inline constexpr int kVkLeft = 0x25;
+inline constexpr int kVkUp = 0x26;
+inline constexpr int kVkRight = 0x27;
+inline constexpr int kVkDown = 0x28;
+inline constexpr int kVkInsert = 0x2D;
+inline constexpr int kVkDelete = 0x2E;
+inline constexpr int kVkF1 = 0x70;  // F2..F12 follow
+
+inline constexpr unsigned kModShift = 0x1;
+inline constexpr unsigned kModCtrl = 0x2;
+inline constexpr unsigned kModAlt = 0x4;
+
+enum class TerminalEventKind : std::uint8_t {
+    Key,
+    MouseDown,
+    MouseUp,
+    // `wheel` is −1 for a step up (away from the user), +1 for a step down.
+    Wheel,
+    // The terminal changed its size; CTerminalScreen::Size() has the new one.
+    Resize,
+};
+
+struct TerminalEvent {
+    TerminalEventKind kind = TerminalEventKind::Key;
+    // Key: the virtual key, 0 for a character that has none (punctuation,
+    // kana, ideographs: `character` says which).
+    int virtualKey = 0;
+    unsigned modifiers = 0;
+    // Key: the character the key types, 0 for keys that type none (arrows,
+    // function keys, Ctrl+letter).
+    char32_t character = 0;
+    // Mouse: the cell, and the button (1 left, 2 middle, 3 right).
+    int column = 0;
+    int row = 0;
+    int button = 0;
+    int wheel = 0;
+
+    friend bool operator==(const TerminalEvent&, const TerminalEvent&) = default;
+};

@@ -55,6 +55,7 @@ const CMessageMap* CFileListDlg::GetMessageMap() const
         Map::OnNotifyMessage(LVN_GETDISPINFO, IDC_FILE_ROWS, &CFileListDlg::OnGetDispInfo),
         Map::OnNotifyMessage(LVN_COLUMNCLICK, IDC_FILE_ROWS, &CFileListDlg::OnColumnClick),
         Map::OnNotifyMessage(LVN_ITEMACTIVATE, IDC_FILE_ROWS, &CFileListDlg::OnItemActivate),
+        Map::OnEnChange(IDC_FILE_FILTER, &CFileListDlg::OnEnChangeFilter),
     };
     static const Map map(CDialog::GetMessageMap(), entries);
     return &map;
@@ -141,6 +142,14 @@ void CFileListDlg::ShowProgress(const WalkProgress& progress, bool stopped)
 void CFileListDlg::OnOK()
 {
     // The default button applies the filter; Enter in the list opens a row.
+    if (m_walking || !UpdateData(TRUE))
+        return;
+    Arrange();
+}
+
+void CFileListDlg::OnEnChangeFilter()
+{
+    // The rows narrow as the user types; Enter still applies the filter too.
     if (m_walking || !UpdateData(TRUE))
         return;
     Arrange();

@@ -42,6 +42,7 @@ private:
     void OnGetDispInfo(NMHDR* header, LRESULT* result);
     void OnColumnClick(NMHDR* header, LRESULT* result);
     void OnItemActivate(NMHDR* header, LRESULT* result);
+    void OnEnChangeFilter();
 
     void ShowProgress(const WalkProgress& progress, bool stopped);
     // Rebuilds the rows shown from the filter and the sort, keeping the

@@ -1,6 +1,7 @@
 #include "CDialog.h"
 
 #include "CDataExchange.h"
+#include "CDialogManager.h"
 #include "CFont.h"
 #include "CWinApp.h"
 #include "ResourceModule.h"
@@ -41,7 +42,7 @@ bool CDialog::CreateWindowFromTemplate(CWnd* parent)
     const CResourceModule* module = AfxGetResourceHandle();
     const DialogTemplate* dialog = module != nullptr ? module->FindDialog(m_templateId) : nullptr;
     IWindowSystem* system = GetWindowSystem();
-    if (dialog == nullptr || m_hWnd != nullptr || system == nullptr)
+    if (dialog == nullptr || m_hWnd != nullptr || system == nullptr || AfxGetDialogManager() == nullptr)
         return false;
     m_runtime->inModalLoop = false;
     m_runtime->ended = false;
@@ -51,7 +52,7 @@ bool CDialog::CreateWindowFromTemplate(CWnd* parent)
                                                     dialog->italic != 0, dialog->charSet);
     m_runtime->dialogFont.CreateFontIndirect(&description);
     HWND owner = parent != nullptr ? parent->GetSafeHwnd() : nullptr;
-    HWND window = system->CreateDialogWindow(*module, *dialog, owner, &m_runtime->dialogFont, description);
+    HWND window = AfxGetDialogManager()->CreateDialogWindow(*module, *dialog, owner, &m_runtime->dialogFont, description);
     if (window == nullptr)
         return false;
     Attach(window);
@@ -62,7 +63,7 @@ bool CDialog::CreateWindowFromTemplate(CWnd* parent)
     if (app != nullptr)
         app->EndTopLevelInit();
     if (focusFirst != 0) {
-        if (HWND first = system->GetNextDlgTabItem(window))
+        if (HWND first = AfxGetDialogManager()->GetNextDlgTabItem(window))
             system->SendMessage(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
     }
     return true;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "CDialogManager.h"
+
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text)
 {
     if ((flags & MF_SEPARATOR) != 0)
@@ -10,8 +12,8 @@ BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text)
         m_items.push_back({flags, id, CString(text)});
     else
         return FALSE;
-    if (m_systemMenuOf != nullptr && GetWindowSystem() != nullptr)
-        GetWindowSystem()->SetSystemMenu(m_systemMenuOf, m_items);
+    if (m_systemMenuOf != nullptr && AfxGetDialogManager() != nullptr)
+        AfxGetDialogManager()->SetSystemMenu(m_systemMenuOf, m_items);
     return TRUE;
 }
 

@@ -57,6 +57,8 @@ public:
     static constexpr Entry OnCommand(WORD id, Handler handler) { return {WM_COMMAND, BN_CLICKED, id, handler}; }
     // A notification `code` from control `id`.
     static constexpr Entry OnNotify(WORD code, WORD id, Handler handler) { return {WM_COMMAND, code, id, handler}; }
+    // The user changed the text of edit `id`.
+    static constexpr Entry OnEnChange(WORD id, Handler handler) { return OnNotify(EN_CHANGE, id, handler); }
     // A WM_NOTIFY with `code` (LVN_*) from control `id`; the handler may set
     // the result, which starts as 0.
     static constexpr Entry OnNotifyMessage(UINT code, WORD id, NotifyMessageHandler handler)

@@ -1,5 +1,6 @@
 #include "CWnd.h"
 
+#include "CDialogManager.h"
 #include "CFont.h"
 #include "CMenu.h"
 #include "CWinApp.h"
@@ -13,26 +14,31 @@ IWindowSystem* System()
     return GetWindowSystem();
 }
 
+CDialogManager* Manager()
+{
+    return AfxGetDialogManager();
+}
+
 }  // namespace
 
 CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
-    if (m_hWnd != nullptr && System() != nullptr && System()->GetWindowObject(m_hWnd) == this)
-        System()->SetWindowObject(m_hWnd, nullptr);
+    if (m_hWnd != nullptr && Manager() != nullptr && Manager()->GetWindowObject(m_hWnd) == this)
+        Manager()->SetWindowObject(m_hWnd, nullptr);
 }
 
 CWnd* CWnd::FromHandle(HWND window)
 {
-    if (window == nullptr || System() == nullptr)
+    if (window == nullptr || Manager() == nullptr || System() == nullptr)
         return nullptr;
-    if (CWnd* attached = System()->GetWindowObject(window))
+    if (CWnd* attached = Manager()->GetWindowObject(window))
         return attached;
     auto* object = new CWnd;
     object->m_hWnd = window;
     object->m_temporary = true;
-    System()->SetWindowObject(window, object);
+    Manager()->SetWindowObject(window, object);
     return object;
 }
 
@@ -41,7 +47,7 @@ LRESULT CWnd::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
     if (message == WM_NCDESTROY) {
         // The window is gone: its object lets go of the handle before
         // another window can take the same one.
-        CWnd* object = System() != nullptr ? System()->GetWindowObject(window) : nullptr;
+        CWnd* object = Manager() != nullptr ? Manager()->GetWindowObject(window) : nullptr;
         if (object == nullptr)
             return 0;
         object->m_hWnd = nullptr;
@@ -75,12 +81,12 @@ CWnd* CWnd::SetFocus()
 
 CWnd* CWnd::GetDlgItem(int id) const
 {
-    return m_hWnd != nullptr ? FromHandle(System()->GetDlgItem(m_hWnd, id)) : nullptr;
+    return m_hWnd != nullptr ? FromHandle(Manager()->GetDlgItem(m_hWnd, id)) : nullptr;
 }
 
 int CWnd::GetDlgCtrlID() const
 {
-    return m_hWnd != nullptr ? System()->GetDlgCtrlID(m_hWnd) : 0;
+    return m_hWnd != nullptr ? Manager()->GetDlgCtrlID(m_hWnd) : 0;
 }
 
 CWnd* CWnd::GetParent() const
@@ -135,7 +141,7 @@ CMenu* CWnd::GetSystemMenu(BOOL revert)
         return nullptr;
     if (!m_systemMenu || revert) {
         std::vector<MenuItem> items;
-        if (!System()->GetSystemMenu(m_hWnd, revert != FALSE, items)) {
+        if (!Manager()->GetSystemMenu(m_hWnd, revert != FALSE, items)) {
             m_systemMenu.reset();
             return nullptr;
         }
@@ -151,14 +157,14 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon)
 {
     if (m_hWnd == nullptr)
         return nullptr;
-    HICON previous = System()->GetIcon(m_hWnd, bigIcon != FALSE);
-    System()->SetIcon(m_hWnd, icon, bigIcon != FALSE);
+    HICON previous = Manager()->GetIcon(m_hWnd, bigIcon != FALSE);
+    Manager()->SetIcon(m_hWnd, icon, bigIcon != FALSE);
     return previous;
 }
 
 HICON CWnd::GetIcon(BOOL bigIcon) const
 {
-    return m_hWnd != nullptr ? System()->GetIcon(m_hWnd, bigIcon != FALSE) : nullptr;
+    return m_hWnd != nullptr ? Manager()->GetIcon(m_hWnd, bigIcon != FALSE) : nullptr;
 }
 
 void CWnd::SetFont(CFont* font, BOOL redraw)
@@ -166,12 +172,12 @@ void CWnd::SetFont(CFont* font, BOOL redraw)
     LOGFONT description{};
     if (m_hWnd == nullptr || font == nullptr || font->GetLogFont(&description) == 0)
         return;
-    System()->SetFont(m_hWnd, font, description, redraw != FALSE);
+    Manager()->SetFont(m_hWnd, font, description, redraw != FALSE);
 }
 
 CFont* CWnd::GetFont() const
 {
-    return m_hWnd != nullptr ? System()->GetFont(m_hWnd) : nullptr;
+    return m_hWnd != nullptr ? Manager()->GetFont(m_hWnd) : nullptr;
 }
 
 void CWnd::GetWindowRect(RECT* rect) const
@@ -202,9 +208,9 @@ void CWnd::MoveWindow(const RECT* rect, BOOL repaint)
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type)
 {
-    if (System() == nullptr)
+    if (Manager() == nullptr)
         return IDCANCEL;
-    return System()->MessageBox(m_hWnd, CString(text), CString(caption != nullptr ? caption : AfxGetAppName()), type);
+    return Manager()->MessageBox(m_hWnd, CString(text), CString(caption != nullptr ? caption : AfxGetAppName()), type);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -228,12 +234,12 @@ BOOL CWnd::DestroyWindow()
 
 BOOL CWnd::Attach(HWND window)
 {
-    if (window == nullptr || m_hWnd != nullptr || System() == nullptr)
+    if (window == nullptr || m_hWnd != nullptr || Manager() == nullptr)
         return FALSE;
-    if (CWnd* previous = System()->GetWindowObject(window); previous != nullptr && previous->m_temporary)
+    if (CWnd* previous = Manager()->GetWindowObject(window); previous != nullptr && previous->m_temporary)
         delete previous;
     m_hWnd = window;
-    System()->SetWindowObject(window, this);
+    Manager()->SetWindowObject(window, this);
     return TRUE;
 }
 
@@ -241,7 +247,7 @@ HWND CWnd::Detach()
 {
     HWND window = m_hWnd;
     if (window != nullptr)
-        System()->SetWindowObject(window, nullptr);
+        Manager()->SetWindowObject(window, nullptr);
     m_hWnd = nullptr;
     return window;
 }

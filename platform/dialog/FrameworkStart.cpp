@@ -1,3 +1,4 @@
+#include "CDialogManager.h"
 #include "CWinApp.h"
 #include "CWnd.h"
 #include "WindowSystem.h"
@@ -20,8 +21,11 @@ void AfxInitWindowSystem(IWindowSystem& system)
     WindowSystemCallbacks callbacks;
     callbacks.windowProc = &CWnd::WindowProcedure;
     callbacks.messageFilter = &FilterMessage;
-    system.Install(callbacks);
+    // Lives to the end of the program: windows still open when a back end
+    // goes tell it of their end.
+    static CDialogManager manager;
     ExchangeWindowSystem(&system);
+    manager.Install(system, callbacks);
 }
 
 void AfxTermWindowSystem()

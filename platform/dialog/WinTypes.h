@@ -37,6 +37,10 @@ using HDC = HDC__*;
 
 constexpr WORD LOWORD(WPARAM value) { return static_cast<WORD>(value & 0xFFFF); }
 constexpr WORD HIWORD(WPARAM value) { return static_cast<WORD>((value >> 16) & 0xFFFF); }
+constexpr LPARAM MAKELPARAM(WORD low, WORD high)
+{
+    return static_cast<LPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
+}
 constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return static_cast<WPARAM>(low) | (static_cast<WPARAM>(high) << 16); }
 
 struct POINT {
@@ -86,6 +90,8 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_HELP = 0x0053;
+// A right click: the point on the screen in lParam, x low and y high.
+inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 // A control's notification with more to say than a WM_COMMAND carries:
 // wParam the control's id, lParam its NMHDR (or a record that begins with
 // one), valid only during the call.
@@ -106,6 +112,9 @@ inline constexpr int MSGF_MENU = 2;
 // Notification codes carried in the high word of a WM_COMMAND.
 inline constexpr WORD BN_CLICKED = 0;
 inline constexpr WORD CBN_SELENDOK = 9;
+// The user changed an edit's text (never sent for the program's own
+// SetWindowText).
+inline constexpr WORD EN_CHANGE = 0x0300;
 // The high word of a command that an accelerator produced.
 inline constexpr WORD kAcceleratorNotification = 1;
 

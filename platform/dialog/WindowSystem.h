@@ -7,30 +7,38 @@
 #include "platform/text/CString.h"
 #include "WaitCondition.h"
 
-class CFont;
-class CWnd;
 struct CResourceModule;
 struct DialogTemplate;
 struct IconResource;
 
-// The window system under the dialog classes, as narrow as they need it.
+// The window system under the dialog classes: only what differs from one
+// back end to another. Making, showing and drawing windows and controls,
+// input, timers and the wait live here; the records of the windows, dialog
+// units, tab order, the dialog keys, the system menu's items and the rules
+// of message boxes live above it, in CDialogManager, so that a second back
+// end does not repeat them.
 //
 // A window is a handle (HWND) that stays the same for the window's life.
-// Everything else is a function on a handle or a message sent to it. Texts
-// cross this line as code page 932, sizes as pixels, fonts as LOGFONT
-// descriptions. The back end owns every window and one record for each;
-// the classes above hold only handles.
+// Texts cross this line as code page 932, sizes as pixels, fonts as LOGFONT
+// descriptions. The back end owns every window it makes.
 //
 // The back end calls up only through the callbacks it is given when it is
 // installed: each message for a window goes to `windowProc`, each keyboard
-// message of the application's windows first to `messageFilter`. When a
-// window is destroyed, its window procedure gets WM_NCDESTROY last.
+// message of the application's windows first to `messageFilter` (the
+// dialog manager's, which offers it to the application and then applies
+// the dialog keys). When a window whose handle the back end gave out is
+// destroyed, its window procedure gets WM_NCDESTROY last. A right click on
+// a dialog's own background is WM_CONTEXTMENU, the point on the screen in
+// lParam. Files dropped on a window that accepts them reach its procedure
+// as WM_DROPFILES, the drop's record (HDROP) in wParam. An edit tells its
+// dialog of text the user changed as WM_COMMAND EN_CHANGE, of the program's
+// own SetWindowText nothing.
 //
-// Files dropped on a window that accepts them reach its procedure as
-// WM_DROPFILES, the drop's record (HDROP) in wParam.
+// What a back end may lack has a default that does nothing: icons, moving
+// by the window manager, drops, the alert sound, popup menus.
 struct WindowSystemCallbacks {
     LRESULT (*windowProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
-    // True when the application consumed the message; `code` is MSGF_*.
+    // True when the message was consumed; `code` is MSGF_*.
     BOOL (*messageFilter)(int code, MSG* msg) = nullptr;
 };
 
@@ -42,26 +50,56 @@ struct MenuItem {
     CString text;
 };
 
+// Where the controls of a dialog go, in pixels, worked out from the
+// template's dialog units above the back end: the window's client size and
+// one rectangle per template item, in template order. A combo box's
+// rectangle is that of its dropped list.
+struct DialogLayout {
+    int width = 0;
+    int height = 0;
+    std::vector<RECT> items;
+};
+
+// The size of a dialog unit for a font: the horizontal base unit is the
+// average width of the letters A-Z and a-z, the vertical one the font's
+// height; x and widths scale by base/4, y and heights by base/8.
+struct DialogBaseUnits {
+    int x = 0;
+    int y = 0;
+};
+
+// A message box as the dialog manager has decided it: the buttons in order,
+// which one Enter and Esc press, and the icon (the MB_ICON* bits of `type`).
+struct MessageBoxButton {
+    CString text;
+    int result = IDOK;
+};
+struct MessageBoxSpec {
+    CString text;
+    CString caption;
+    UINT type = 0;
+    std::vector<MessageBoxButton> buttons;
+    int defaultButton = 0;
+    int escapeButton = 0;
+};
+
 class IWindowSystem {
 public:
     virtual ~IWindowSystem() = default;
 
-    // Takes the framework's callbacks; called once, before any window.
+    // Takes the dialog manager's callbacks; called once, before any window.
     virtual void Install(const WindowSystemCallbacks& callbacks) = 0;
 
-    // Windows. A dialog is made hidden from its template, its controls in
-    // template order, icons from `module`; `font` and `fontDescription` are
-    // the template's font, which the dialog's GetFont reports.
-    virtual HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, HWND owner,
-                                    CFont* font, const LOGFONT& fontDescription) = 0;
+    // Windows. A dialog is made hidden from its template, laid out by
+    // `layout`, its controls in template order (which is also the order of
+    // Tab), icons from `module`, in the font `fontDescription`. `controls`
+    // gets one handle per template item, null for a class the back end does
+    // not make.
+    virtual HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog,
+                                    const DialogLayout& layout, HWND owner, const LOGFONT& fontDescription,
+                                    std::vector<HWND>& controls) = 0;
+    virtual DialogBaseUnits GetDialogBaseUnits(const LOGFONT& fontDescription) const = 0;
     virtual void DestroyWindow(HWND window) = 0;
-    // The object a window is attached to (the record's user data); null when
-    // none is.
-    virtual void SetWindowObject(HWND window, CWnd* object) = 0;
-    virtual CWnd* GetWindowObject(HWND window) const = 0;
-    virtual int GetDlgCtrlID(HWND window) const = 0;
-    // The first control with `id` in dialog `dialog`, or null.
-    virtual HWND GetDlgItem(HWND dialog, int id) const = 0;
     // The window a control lies in; null for a top-level window.
     virtual HWND GetParent(HWND window) const = 0;
     // True when `window` lies inside `parent`, at any depth.
@@ -69,8 +107,7 @@ public:
     // The window that has the keyboard focus.
     virtual HWND GetFocus() const = 0;
     virtual void SetFocus(HWND window) = 0;
-    // The first control of the dialog's tab order, or null.
-    virtual HWND GetNextDlgTabItem(HWND dialog) const = 0;
+    virtual bool IsWindowEnabled(HWND window) const = 0;
 
     // A caption, a label, an edit's contents with "\r\n" line breaks, or a
     // combo box's field.
@@ -90,31 +127,33 @@ public:
     // For a combo box the height is that of the dropped list.
     virtual void MoveWindow(HWND window, const RECT& rect, bool repaint) = 0;
 
-    virtual HICON LoadIcon(const IconResource& icon) = 0;
-    virtual void SetIcon(HWND window, HICON icon, bool big) = 0;
-    virtual HICON GetIcon(HWND window, bool big) const = 0;
-    virtual void SetFont(HWND window, CFont* font, const LOGFONT& description, bool redraw) = 0;
-    // The font set on the window or, failing that, on its dialog.
-    virtual CFont* GetFont(HWND window) const = 0;
+    // Icons: null from a back end that shows none.
+    virtual HICON LoadIcon(const IconResource& /*icon*/) { return nullptr; }
+    // Shows `icon` as the window's (the toolkit may keep one for both sizes).
+    virtual void SetWindowIcon(HWND /*window*/, HICON /*icon*/, bool /*big*/) {}
+    // Draws the window's text in the font `description`.
+    virtual void ApplyFont(HWND /*window*/, const LOGFONT& /*description*/, bool /*redraw*/) {}
 
-    // A control message (EM_*, BM_*, CB_*) is answered by the control, and
-    // WM_NEXTDLGCTL with lParam TRUE moves a dialog's focus to control
-    // wParam as Tab does (an edit's text selected); any other message goes
-    // to the window's procedure.
+    // A control message (EM_*, BM_*, CB_*, LVM_*, PBM_*) is answered by the
+    // control, and WM_NEXTDLGCTL with lParam TRUE moves a dialog's focus to
+    // control wParam as Tab does (an edit's text selected); any other
+    // message goes to the window's procedure.
     virtual LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // The state of VK_SHIFT, VK_CONTROL or VK_MENU when the key message
     // being handled was made: negative when held down.
     virtual SHORT GetKeyState(int virtualKey) const = 0;
 
-    // The system menu: false when the window has none. The window system's
-    // own items come first; `revert` gives them alone again.
-    virtual bool GetSystemMenu(HWND window, bool revert, std::vector<MenuItem>& items) = 0;
-    virtual void SetSystemMenu(HWND window, std::span<const MenuItem> items) = 0;
+    // Shows `items` as a popup menu of `window` at `screenPoint` and returns
+    // the id of the item chosen, or 0.
+    virtual UINT TrackPopupMenu(HWND /*window*/, std::span<const MenuItem> /*items*/, POINT /*screenPoint*/)
+    {
+        return 0;
+    }
     // SC_MOVE: the window manager moves the window by keyboard or pointer.
-    virtual void StartSystemMove(HWND window) = 0;
+    virtual void StartSystemMove(HWND /*window*/) {}
     // Lets `window` and every control in it take files dropped from the file
     // manager (WM_DROPFILES), or stops that.
-    virtual void DragAcceptFiles(HWND window, bool accept) = 0;
+    virtual void DragAcceptFiles(HWND /*window*/, bool /*accept*/) {}
 
     // Shows `window` modally (owned windows disabled) and handles messages
     // until EndModalLoop; returns its result.
@@ -143,10 +182,11 @@ public:
     virtual void EndBusy() = 0;
 
     // The desktop's alert sound, for a key that has nothing to do.
-    virtual void Beep() = 0;
+    virtual void Beep() {}
 
-    // A modal message box owned by `owner` (may be null); IDOK or IDCANCEL.
-    virtual int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) = 0;
+    // Shows `box` modally, owned by `owner` (may be null); the index of the
+    // button pressed, or -1 when none was.
+    virtual int ShowMessageBox(HWND owner, const MessageBoxSpec& box) = 0;
 
     // Paints the whole window again soon, the controls in it included; an
     // owner-data list asks its owner again for the texts it shows.
@@ -156,9 +196,9 @@ public:
     virtual HDC BeginPaint(HWND window) = 0;
     virtual void EndPaint(HWND window, HDC dc) = 0;
     // Draws `icon` at the standard icon size with its top left at x, y.
-    virtual BOOL DrawIcon(HDC dc, HWND window, int x, int y, HICON icon) = 0;
+    virtual BOOL DrawIcon(HDC /*dc*/, HWND /*window*/, int /*x*/, int /*y*/, HICON /*icon*/) { return FALSE; }
     // Fills the client area with the window's background colour.
-    virtual void EraseBackground(HDC dc, HWND window) = 0;
+    virtual void EraseBackground(HDC /*dc*/, HWND /*window*/) {}
 };
 
 // The installed window system; null before AfxInitWindowSystem.

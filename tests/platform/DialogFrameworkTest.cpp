@@ -65,6 +65,7 @@ protected:
             Map::OnNotify(CBN_SELENDOK, kDriveList, &CTestDialog::OnDriveChosen),
             Map::OnCommand(kPageUpCommand, &CTestDialog::OnPageUp),
             Map::OnCommand(kPageDownCommand, &CTestDialog::OnPageDown),
+            Map::OnEnChange(kNumberBox, &CTestDialog::OnNumberChanged),
         };
         static const Map map(CDialog::GetMessageMap(), entries);
         return &map;
@@ -84,6 +85,7 @@ private:
     void OnDriveChosen() { m_handled.push_back("drive"); }
     void OnPageUp() { m_handled.push_back("pageup"); }
     void OnPageDown() { m_handled.push_back("pagedown"); }
+    void OnNumberChanged() { m_handled.push_back("changed:" + std::string(wd::Text(*GetDlgItem(kNumberBox)))); }
 };
 
 // Translates the page keys for the main window, as the program's own
@@ -252,6 +254,16 @@ TEST_F(DialogFramework, EnterIsOkUnlessAnotherPushButtonHasTheFocusEscIsCancel)
     int result = 0;
     EXPECT_TRUE(m_dialog.HasEnded(&result));
     EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(DialogFramework, EditTellsOfTextTheUserChangesButNotOfTheProgramsOwn)
+{
+    m_dialog.GetDlgItem(kNumberBox)->SetWindowText("7");
+    wd::ProcessEvents();
+    EXPECT_TRUE(m_dialog.m_handled.empty());
+    wd::TypeText(Item(kNumberBox), "42");
+    // Clearing the old text is a change too; each key is one.
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"changed:", "changed:4", "changed:42"}));
 }
 
 TEST_F(DialogFramework, TabFollowsTheTemplateOrderOverTabStops)

@@ -406,6 +406,28 @@ TEST_P(Filter, NarrowsTheRowsToPathsHoldingItsText)
     });
 }
 
+TEST_P(Filter, NarrowsTheRowsAsTheUserTypesWithoutEnter)
+{
+    const FilterCase& c = GetParam();
+    RunProgram([&](CWnd& main) {
+        CFileListDlg* files = OpenFiles(main);
+        ASSERT_NE(files, nullptr);
+        wd::TypeText(*files->GetDlgItem(IDC_FILE_FILTER), c.filter);
+        std::vector<std::string> paths;
+        for (const auto& row : wd::ListRows(List(*files), wd::ListRange::All))
+            paths.push_back(row[0]);
+        EXPECT_EQ(paths, c.paths);
+        // Setting the text from the program narrows nothing: only typing does.
+        files->GetDlgItem(IDC_FILE_FILTER)->SetWindowText("");
+        wd::ProcessEvents();
+        EXPECT_EQ(wd::ListRows(List(*files), wd::ListRange::All).size(), c.paths.size());
+        // Deleting what was typed brings every row back, again without Enter.
+        wd::TypeText(*files->GetDlgItem(IDC_FILE_FILTER), c.filter);
+        wd::TypeText(*files->GetDlgItem(IDC_FILE_FILTER), "");
+        EXPECT_EQ(wd::ListRows(List(*files), wd::ListRange::All).size(), 12u);
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Fat16Sample, Filter, ::testing::ValuesIn(kFilters));
 
 }  // namespace

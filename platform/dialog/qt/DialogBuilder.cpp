@@ -20,11 +20,6 @@
 
 namespace {
 
-int Scale(int units, int base, int divisor)
-{
-    return (units * base + divisor / 2) / divisor;
-}
-
 bool IsClass(const DialogItemTemplate& item, const char* name)
 {
     return std::strcmp(item.windowClass, name) == 0;
@@ -75,7 +70,7 @@ QWidget* MakeButton(const DialogItemTemplate& item, QWidget* parent, const Windo
     }
 }
 
-QWidget* MakeEdit(const DialogItemTemplate& item, QWidget* parent)
+QWidget* MakeEdit(const DialogItemTemplate& item, QWidget* parent, const WindowRecords& records)
 {
     const bool framed = (item.style & WS_BORDER) != 0 || (item.exStyle & WS_EX_CLIENTEDGE) != 0;
     if ((item.style & ES_MULTILINE) != 0) {
@@ -101,6 +96,8 @@ QWidget* MakeEdit(const DialogItemTemplate& item, QWidget* parent)
     edit->setReadOnly((item.style & ES_READONLY) != 0);
     if ((item.style & ES_RIGHT) != 0 || (item.exStyle & WS_EX_RIGHT) != 0)
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Only what the user types: the program's own SetWindowText says nothing.
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, &records] { records.NotifyParent(edit, EN_CHANGE); });
     return edit;
 }
 
@@ -169,7 +166,7 @@ QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent, const Dial
     if (IsClass(item, kButtonClass))
         return MakeButton(item, parent, build.records);
     if (IsClass(item, kEditClass))
-        return MakeEdit(item, parent);
+        return MakeEdit(item, parent, build.records);
     if (IsClass(item, kComboBoxClass))
         return MakeComboBox(item, parent, build.records);
     if (IsClass(item, kStaticClass))
@@ -281,20 +278,10 @@ DialogBaseUnits BaseUnitsOf(const QFont& font)
     return {(letters / 26 + 1) / 2, metrics.height()};
 }
 
-std::vector<MenuItem> PlatformSystemMenu(bool minimizeBox)
-{
-    std::vector<MenuItem> items;
-    items.push_back({MF_STRING, SC_MOVE, ResourceText("移動(&M)")});
-    if (minimizeBox)
-        items.push_back({MF_STRING, SC_MINIMIZE, ResourceText("最小化(&N)")});
-    items.push_back({MF_STRING, SC_CLOSE, ResourceText("閉じる(&C)\tAlt+F4")});
-    return items;
-}
-
 DialogWindow* BuildDialogWindow(const DialogBuild& build)
 {
     const DialogTemplate& dialog = build.dialog;
-    const DialogBaseUnits base = BaseUnitsOf(build.font);
+    const DialogLayout& layout = build.layout;
 
     Qt::WindowFlags flags = (build.owner == nullptr || (dialog.exStyle & WS_EX_APPWINDOW) != 0) ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -303,28 +290,27 @@ DialogWindow* BuildDialogWindow(const DialogBuild& build)
     if ((dialog.style & WS_MINIMIZEBOX) != 0 && (dialog.style & WS_SYSMENU) != 0)
         flags |= Qt::WindowMinimizeButtonHint;
     auto* window = new DialogWindow(build.records, build.owner, flags);
-    WindowRecord& record = build.records.Of(window);
-    record.isDialog = true;
-    record.hasSystemMenu = (dialog.style & WS_SYSMENU) != 0;
-    record.hasMinimizeBox = (dialog.style & WS_MINIMIZEBOX) != 0;
-    if (record.hasSystemMenu)
-        record.systemMenu = PlatformSystemMenu(record.hasMinimizeBox);
+    build.records.Of(window).isDialog = true;
     window->setFont(build.font);
     window->setWindowTitle(ResourceQString(dialog.caption));
     // No sizing border: the window keeps the template's size.
-    window->setFixedSize(Scale(dialog.cx, base.x, 4), Scale(dialog.cy, base.y, 8));
+    window->setFixedSize(layout.width, layout.height);
 
     PlacedControls controls;
     QWidget* previousTabStop = nullptr;
-    for (const DialogItemTemplate& item : dialog.items) {
+    build.controls.assign(dialog.items.size(), nullptr);
+    for (std::size_t i = 0; i < dialog.items.size() && i < layout.items.size(); ++i) {
+        const DialogItemTemplate& item = dialog.items[i];
         QWidget* widget = MakeControl(item, window, build);
         if (widget == nullptr)
             continue;
         build.records.SetControlId(widget, window, item.id);
-        const int x = Scale(item.x, base.x, 4);
-        const int y = Scale(item.y, base.y, 8);
-        const int width = Scale(item.cx, base.x, 4);
-        const int height = Scale(item.cy, base.y, 8);
+        build.controls[i] = ToHandle(widget);
+        const RECT& place = layout.items[i];
+        const int x = place.left;
+        const int y = place.top;
+        const int width = place.right - place.left;
+        const int height = place.bottom - place.top;
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             // The template's height is that of the dropped list.
             combo->setGeometry(x, y, width, combo->sizeHint().height());

@@ -2,42 +2,12 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QMenu>
 
-#include "QtText.h"
 #include "WindowRecord.h"
 
 DialogWindow::DialogWindow(WindowRecords& records, QWidget* owner, Qt::WindowFlags flags)
     : QWidget(owner, flags), m_records(records)
 {
-}
-
-void DialogWindow::ShowSystemMenu(const QPoint& globalPosition)
-{
-    const WindowRecord* record = m_records.Find(this);
-    if (record == nullptr || !record->hasSystemMenu)
-        return;
-    QMenu popup(this);
-    popup.setObjectName(QStringLiteral("systemMenu"));
-    for (const MenuItem& item : record->systemMenu) {
-        if ((item.flags & MF_SEPARATOR) != 0) {
-            popup.addSeparator();
-            continue;
-        }
-        QString text = ToQString(item.text);
-        QString shortcut;
-        if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
-            shortcut = text.mid(tab + 1);
-            text.truncate(tab);
-        }
-        QAction* action = popup.addAction(text);
-        action->setData(item.id);
-        if (!shortcut.isEmpty())
-            action->setShortcut(QKeySequence(shortcut));
-    }
-    QAction* chosen = popup.exec(globalPosition);
-    if (chosen != nullptr)
-        m_records.Send(this, WM_SYSCOMMAND, chosen->data().toUInt(), 0);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)
@@ -53,7 +23,8 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
     // (a static text) does not open the menu. Group boxes take no clicks.
     if (event->reason() == QContextMenuEvent::Mouse && childAt(event->pos()) != nullptr)
         return;
-    ShowSystemMenu(event->globalPos());
+    const QPoint at = event->globalPos();
+    m_records.Send(this, WM_CONTEXTMENU, 0, MAKELPARAM(static_cast<WORD>(at.x()), static_cast<WORD>(at.y())));
 }
 
 void DialogWindow::paintEvent(QPaintEvent* /*event*/)

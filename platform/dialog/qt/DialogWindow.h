@@ -5,17 +5,13 @@
 class WindowRecords;
 
 // The toolkit window of a dialog. Linux window managers own the title bar's
-// menu, so the window shows its system menu itself: on a right-click on its
-// own background (and, through the dialog manager, on Alt+Space). The close
-// box becomes the system command SC_CLOSE. Painting reaches the dialog as
-// WM_PAINT.
+// menu, so a right-click on the window's own background becomes
+// WM_CONTEXTMENU, on which the dialog manager shows the system menu (as it
+// does on Alt+Space). The close box becomes the system command SC_CLOSE.
+// Painting reaches the dialog as WM_PAINT.
 class DialogWindow final : public QWidget {
 public:
     DialogWindow(WindowRecords& records, QWidget* owner, Qt::WindowFlags flags);
-
-    // Shows the system menu at `globalPosition` and sends the chosen item's
-    // id as WM_SYSCOMMAND.
-    void ShowSystemMenu(const QPoint& globalPosition);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -13,9 +14,9 @@
 #include "BusyWait.h"
 #include "ControlMessages.h"
 #include "DialogBuilder.h"
-#include "DialogManager.h"
 #include "DialogWindow.h"
 #include "DropTarget.h"
+#include "KeyInput.h"
 #include "FontMapping.h"
 #include "QtText.h"
 #include "WidgetText.h"
@@ -54,14 +55,14 @@ QtWindowSystem::~QtWindowSystem()
         if (m_records.IsDialog(window))
             delete window;
     }
-    m_dialogManager.reset();
+    m_keyInput.reset();
 }
 
 void QtWindowSystem::Install(const WindowSystemCallbacks& callbacks)
 {
     m_records.SetCallbacks(callbacks);
-    if (!m_dialogManager)
-        m_dialogManager = std::make_unique<DialogManager>(m_records);
+    if (!m_keyInput)
+        m_keyInput = std::make_unique<KeyInput>(m_records);
     if (!m_busyWait) {
         m_busyWait = std::make_unique<BusyWait>();
         m_busyWait->SetCancelControlTest([this](QWidget* widget) {
@@ -95,16 +96,20 @@ void QtWindowSystem::EndBusy()
         m_busyWait->EndBusy();
 }
 
-HWND QtWindowSystem::CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, HWND owner,
-                                        CFont* font, const LOGFONT& fontDescription)
+HWND QtWindowSystem::CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog,
+                                        const DialogLayout& layout, HWND owner, const LOGFONT& fontDescription,
+                                        std::vector<HWND>& controls)
 {
     if (QCoreApplication::instance() == nullptr)
         return nullptr;
     QWidget* ownerWindow = owner != nullptr ? ToWidget(owner)->window() : nullptr;
     const QFont qtFont = FontFromLogFont(fontDescription);
-    DialogWindow* window = BuildDialogWindow({module, dialog, ownerWindow, qtFont, m_records, m_icons});
-    m_records.Of(window).font = font;
-    return ToHandle(window);
+    return ToHandle(BuildDialogWindow({module, dialog, layout, ownerWindow, qtFont, m_records, m_icons, controls}));
+}
+
+DialogBaseUnits QtWindowSystem::GetDialogBaseUnits(const LOGFONT& fontDescription) const
+{
+    return BaseUnitsOf(FontFromLogFont(fontDescription));
 }
 
 void QtWindowSystem::DestroyWindow(HWND window)
@@ -113,35 +118,11 @@ void QtWindowSystem::DestroyWindow(HWND window)
     delete ToWidget(window);
 }
 
-void QtWindowSystem::SetWindowObject(HWND window, CWnd* object)
-{
-    if (object != nullptr)
-        m_records.Of(ToWidget(window)).object = object;
-    else if (WindowRecord* record = m_records.Find(ToWidget(window)))
-        record->object = nullptr;
-}
-
-CWnd* QtWindowSystem::GetWindowObject(HWND window) const
-{
-    const WindowRecord* record = m_records.Find(ToWidget(window));
-    return record != nullptr ? record->object : nullptr;
-}
-
-int QtWindowSystem::GetDlgCtrlID(HWND window) const
-{
-    return m_records.ControlId(ToWidget(window));
-}
-
-HWND QtWindowSystem::GetDlgItem(HWND dialog, int id) const
-{
-    return ToHandle(m_records.FindControl(ToWidget(dialog), id));
-}
-
 HWND QtWindowSystem::GetParent(HWND window) const
 {
     // A top-level window has an owner at most, never a parent.
     QWidget* widget = ToWidget(window);
-    return widget->isWindow() ? nullptr : ToHandle(widget->parentWidget());
+    return widget->isWindow() ? nullptr : m_records.HandleOf(widget->parentWidget());
 }
 
 bool QtWindowSystem::IsChild(HWND parent, HWND window) const
@@ -151,7 +132,7 @@ bool QtWindowSystem::IsChild(HWND parent, HWND window) const
 
 HWND QtWindowSystem::GetFocus() const
 {
-    return ToHandle(QApplication::focusWidget());
+    return m_records.HandleOf(QApplication::focusWidget());
 }
 
 void QtWindowSystem::SetFocus(HWND window)
@@ -159,14 +140,9 @@ void QtWindowSystem::SetFocus(HWND window)
     ToWidget(window)->setFocus(Qt::OtherFocusReason);
 }
 
-HWND QtWindowSystem::GetNextDlgTabItem(HWND dialog) const
+bool QtWindowSystem::IsWindowEnabled(HWND window) const
 {
-    QWidget* window = ToWidget(dialog);
-    for (QWidget* widget = window->nextInFocusChain(); widget != window; widget = widget->nextInFocusChain()) {
-        if (widget->isVisibleTo(window) && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0)
-            return ToHandle(widget);
-    }
-    return nullptr;
+    return ToWidget(window)->isEnabled();
 }
 
 void QtWindowSystem::SetWindowText(HWND window, const CString& text)
@@ -248,42 +224,18 @@ HICON QtWindowSystem::LoadIcon(const IconResource& icon)
     return m_icons.Load(icon);
 }
 
-void QtWindowSystem::SetIcon(HWND window, HICON icon, bool big)
+void QtWindowSystem::SetWindowIcon(HWND window, HICON icon, bool /*big*/)
 {
-    QWidget* widget = ToWidget(window);
-    WindowRecord& record = m_records.Of(widget);
-    (big ? record.bigIcon : record.smallIcon) = icon;
     // The toolkit keeps one icon with every size in it; both calls set it.
-    widget->setWindowIcon(IconFromHandle(icon));
+    ToWidget(window)->setWindowIcon(IconFromHandle(icon));
 }
 
-HICON QtWindowSystem::GetIcon(HWND window, bool big) const
-{
-    const WindowRecord* record = m_records.Find(ToWidget(window));
-    if (record == nullptr)
-        return nullptr;
-    return big ? record->bigIcon : record->smallIcon;
-}
-
-void QtWindowSystem::SetFont(HWND window, CFont* font, const LOGFONT& description, bool redraw)
+void QtWindowSystem::ApplyFont(HWND window, const LOGFONT& description, bool redraw)
 {
     QWidget* widget = ToWidget(window);
-    m_records.Of(widget).font = font;
     widget->setFont(FontFromLogFont(description));
     if (redraw)
         widget->update();
-}
-
-CFont* QtWindowSystem::GetFont(HWND window) const
-{
-    for (const QWidget* widget = ToWidget(window); widget != nullptr; widget = widget->parentWidget()) {
-        const WindowRecord* record = m_records.Find(widget);
-        if (record != nullptr && record->font != nullptr)
-            return record->font;
-        if (widget->isWindow())
-            break;
-    }
-    return nullptr;
 }
 
 LRESULT QtWindowSystem::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -313,22 +265,28 @@ SHORT QtWindowSystem::GetKeyState(int virtualKey) const
     return down ? static_cast<SHORT>(-32768) : 0;
 }
 
-bool QtWindowSystem::GetSystemMenu(HWND window, bool revert, std::vector<MenuItem>& items)
+UINT QtWindowSystem::TrackPopupMenu(HWND window, std::span<const MenuItem> items, POINT screenPoint)
 {
-    WindowRecord* record = m_records.Find(ToWidget(window));
-    if (record == nullptr || !record->hasSystemMenu)
-        return false;
-    if (revert)
-        record->systemMenu = PlatformSystemMenu(record->hasMinimizeBox);
-    items = record->systemMenu;
-    return true;
-}
-
-void QtWindowSystem::SetSystemMenu(HWND window, std::span<const MenuItem> items)
-{
-    WindowRecord* record = m_records.Find(ToWidget(window));
-    if (record != nullptr && record->hasSystemMenu)
-        record->systemMenu.assign(items.begin(), items.end());
+    QMenu popup(ToWidget(window));
+    popup.setObjectName(QStringLiteral("systemMenu"));
+    for (const MenuItem& item : items) {
+        if ((item.flags & MF_SEPARATOR) != 0) {
+            popup.addSeparator();
+            continue;
+        }
+        QString text = ToQString(item.text);
+        QString shortcut;
+        if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
+            shortcut = text.mid(tab + 1);
+            text.truncate(tab);
+        }
+        QAction* action = popup.addAction(text);
+        action->setData(item.id);
+        if (!shortcut.isEmpty())
+            action->setShortcut(QKeySequence(shortcut));
+    }
+    QAction* chosen = popup.exec(QPoint(screenPoint.x, screenPoint.y));
+    return chosen != nullptr ? chosen->data().toUInt() : 0;
 }
 
 void QtWindowSystem::StartSystemMove(HWND window)
@@ -381,26 +339,35 @@ void QtWindowSystem::Beep()
     QApplication::beep();
 }
 
-int QtWindowSystem::MessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
+int QtWindowSystem::ShowMessageBox(HWND owner, const MessageBoxSpec& spec)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (type & MB_ICONMASK) {
+    switch (spec.type & MB_ICONMASK) {
     case MB_ICONERROR: icon = QMessageBox::Critical; break;
     case MB_ICONQUESTION: icon = QMessageBox::Question; break;
     case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
     case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
     default: break;
     }
-    QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::NoButton, ToWidget(owner));
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = nullptr;
-    if ((type & MB_TYPEMASK) == MB_OKCANCEL)
-        cancel = box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel != nullptr ? cancel : ok);
+    QMessageBox box(icon, ToQString(spec.caption), ToQString(spec.text), QMessageBox::NoButton, ToWidget(owner));
+    std::vector<QPushButton*> buttons;
+    for (const MessageBoxButton& button : spec.buttons) {
+        const QMessageBox::ButtonRole role = button.result == IDCANCEL ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        buttons.push_back(box.addButton(ToQString(button.text), role));
+    }
+    const auto at = [&buttons](int index) {
+        return index >= 0 && static_cast<std::size_t>(index) < buttons.size() ? buttons[static_cast<std::size_t>(index)]
+                                                                              : nullptr;
+    };
+    box.setDefaultButton(at(spec.defaultButton));
+    box.setEscapeButton(at(spec.escapeButton));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    return box.clickedButton() == cancel && cancel != nullptr ? IDCANCEL : IDOK;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i])
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void QtWindowSystem::Invalidate(HWND window)

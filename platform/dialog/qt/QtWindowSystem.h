@@ -7,7 +7,7 @@
 #include "platform/dialog/WindowSystem.h"
 
 class BusyWait;
-class DialogManager;
+class KeyInput;
 class QApplication;
 
 // The window system on Qt 6 Widgets: a window is a widget, its record lives
@@ -21,18 +21,15 @@ public:
 
     void Install(const WindowSystemCallbacks& callbacks) override;
 
-    HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, HWND owner, CFont* font,
-                            const LOGFONT& fontDescription) override;
+    HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, const DialogLayout& layout,
+                            HWND owner, const LOGFONT& fontDescription, std::vector<HWND>& controls) override;
+    DialogBaseUnits GetDialogBaseUnits(const LOGFONT& fontDescription) const override;
     void DestroyWindow(HWND window) override;
-    void SetWindowObject(HWND window, CWnd* object) override;
-    CWnd* GetWindowObject(HWND window) const override;
-    int GetDlgCtrlID(HWND window) const override;
-    HWND GetDlgItem(HWND dialog, int id) const override;
     HWND GetParent(HWND window) const override;
     bool IsChild(HWND parent, HWND window) const override;
     HWND GetFocus() const override;
     void SetFocus(HWND window) override;
-    HWND GetNextDlgTabItem(HWND dialog) const override;
+    bool IsWindowEnabled(HWND window) const override;
 
     void SetWindowText(HWND window, const CString& text) override;
     CString GetWindowText(HWND window) const override;
@@ -46,16 +43,13 @@ public:
     void MoveWindow(HWND window, const RECT& rect, bool repaint) override;
 
     HICON LoadIcon(const IconResource& icon) override;
-    void SetIcon(HWND window, HICON icon, bool big) override;
-    HICON GetIcon(HWND window, bool big) const override;
-    void SetFont(HWND window, CFont* font, const LOGFONT& description, bool redraw) override;
-    CFont* GetFont(HWND window) const override;
+    void SetWindowIcon(HWND window, HICON icon, bool big) override;
+    void ApplyFont(HWND window, const LOGFONT& description, bool redraw) override;
 
     LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     SHORT GetKeyState(int virtualKey) const override;
 
-    bool GetSystemMenu(HWND window, bool revert, std::vector<MenuItem>& items) override;
-    void SetSystemMenu(HWND window, std::span<const MenuItem> items) override;
+    UINT TrackPopupMenu(HWND window, std::span<const MenuItem> items, POINT screenPoint) override;
     void StartSystemMove(HWND window) override;
     void DragAcceptFiles(HWND window, bool accept) override;
     bool WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline) override;
@@ -67,7 +61,7 @@ public:
     void EndModalLoop(HWND window, int result) override;
 
     void Beep() override;
-    int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override;
+    int ShowMessageBox(HWND owner, const MessageBoxSpec& box) override;
 
     void Invalidate(HWND window) override;
     HDC BeginPaint(HWND window) override;
@@ -77,9 +71,10 @@ public:
 
 private:
     std::unique_ptr<QApplication> m_ownApplication;
-    WindowRecords m_records;
+    // Handing out a handle watches its widget, even from a const query.
+    mutable WindowRecords m_records;
     IconCache m_icons;
-    std::unique_ptr<DialogManager> m_dialogManager;
+    std::unique_ptr<KeyInput> m_keyInput;
     // After the keyboard handling, so that held input never reaches it.
     std::unique_ptr<BusyWait> m_busyWait;
 };

@@ -15,6 +15,14 @@ WindowRecord& WindowRecords::Of(QWidget* widget)
     return *it->second;
 }
 
+HWND WindowRecords::HandleOf(QWidget* widget)
+{
+    if (widget == nullptr)
+        return nullptr;
+    Of(widget);
+    return ToHandle(widget);
+}
+
 WindowRecord* WindowRecords::Find(const QWidget* widget) const
 {
     auto it = m_records.find(widget);
@@ -32,14 +40,9 @@ void WindowRecords::Forget(QWidget* widget)
     WindowRecord* record = Find(widget);
     if (record == nullptr)
         return;
-    if (WindowRecord* dialog = record->dialog != nullptr ? Find(record->dialog) : nullptr) {
-        auto control = dialog->controls.find(record->id);
-        if (control != dialog->controls.end() && control->second == widget)
-            dialog->controls.erase(control);
-    }
     // The widget is past its own destructor: only its handle goes up, and
     // the record stays until the framework has let go of it.
-    if (record->object != nullptr && m_callbacks.windowProc != nullptr)
+    if (m_callbacks.windowProc != nullptr)
         m_callbacks.windowProc(ToHandle(widget), WM_NCDESTROY, 0, 0);
     m_records.erase(widget);
 }
@@ -49,22 +52,12 @@ void WindowRecords::SetControlId(QWidget* control, QWidget* dialog, int id)
     WindowRecord& record = Of(control);
     record.id = id;
     record.dialog = dialog;
-    Of(dialog).controls.try_emplace(id, control);
 }
 
 int WindowRecords::ControlId(const QWidget* widget) const
 {
     const WindowRecord* record = Find(widget);
     return record != nullptr ? record->id : 0;
-}
-
-QWidget* WindowRecords::FindControl(const QWidget* dialog, int id) const
-{
-    const WindowRecord* record = Find(dialog);
-    if (record == nullptr)
-        return nullptr;
-    auto it = record->controls.find(id);
-    return it != record->controls.end() ? it->second : nullptr;
 }
 
 QWidget* WindowRecords::ControlOf(QWidget* widget) const

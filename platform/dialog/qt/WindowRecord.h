@@ -14,14 +14,12 @@ class QWidget;
 inline QWidget* ToWidget(HWND window) { return reinterpret_cast<QWidget*>(window); }
 inline HWND ToHandle(QWidget* widget) { return reinterpret_cast<HWND>(widget); }
 
-// What the window system keeps for one window beside its widget.
+// What the toolkit back end keeps for one window beside its widget: only
+// what its widgets need. The framework's own records of the windows (their
+// objects, fonts, icons, system menus) live above, in CDialogManager.
 struct WindowRecord {
-    int id = 0;                // a control's id
+    int id = 0;                // a control's id, which its notifications carry
     QWidget* dialog = nullptr;  // a control's dialog
-    CWnd* object = nullptr;    // the attached object, held for the framework and never called
-    CFont* font = nullptr;     // the font set on the window, for GetFont
-    HICON bigIcon = nullptr;
-    HICON smallIcon = nullptr;
 
     // A combo box: its list kept in order; its height with the list dropped
     // (the window's height as the program sees it), or -1 for the field's.
@@ -39,12 +37,6 @@ struct WindowRecord {
 
     // A dialog.
     bool isDialog = false;
-    bool hasSystemMenu = false;
-    bool hasMinimizeBox = false;
-    std::vector<MenuItem> systemMenu;
-    // The first control of each id: every data exchange looks its controls
-    // up by id, twenty at a time.
-    std::unordered_map<int, QWidget*> controls;
     QEventLoop* modalLoop = nullptr;
     bool painting = false;
     // Takes the files dropped on the window while it accepts them; a child
@@ -64,6 +56,9 @@ public:
 
     // The record of `widget`, made on first use.
     WindowRecord& Of(QWidget* widget);
+    // The handle of `widget` for the framework, which hears of its end
+    // (WM_NCDESTROY); null for null.
+    HWND HandleOf(QWidget* widget);
     // The record, or null when the widget has none.
     WindowRecord* Find(const QWidget* widget) const;
     bool IsDialog(const QWidget* window) const;
@@ -71,7 +66,6 @@ public:
     // Gives `control` its id in `dialog`.
     void SetControlId(QWidget* control, QWidget* dialog, int id);
     int ControlId(const QWidget* widget) const;
-    QWidget* FindControl(const QWidget* dialog, int id) const;
     // The control whose window holds `widget` (a combo box for its field),
     // or the widget itself.
     QWidget* ControlOf(QWidget* widget) const;

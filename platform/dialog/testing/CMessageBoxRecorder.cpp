@@ -1,7 +1,11 @@
 #include "CMessageBoxRecorder.h"
 
-int CMessageBoxRecorder::MessageBox(HWND owner, const CString& text, const CString& caption, UINT type)
+int CMessageBoxRecorder::ShowMessageBox(HWND owner, const MessageBoxSpec& box)
 {
-    m_records.push_back({owner, text, caption, type, Next().GetFocus()});
-    return m_answer;
+    m_records.push_back({owner, box.text, box.caption, box.type, Next().GetFocus()});
+    for (std::size_t i = 0; i < box.buttons.size(); ++i) {
+        if (box.buttons[i].result == m_answer)
+            return static_cast<int>(i);
+    }
+    return box.defaultButton;
 }

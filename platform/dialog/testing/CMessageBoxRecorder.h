@@ -25,7 +25,9 @@ public:
     void Clear() { m_records.clear(); }
     void SetAnswer(int answer) { m_answer = answer; }
 
-    int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override;
+    // Answers with the button whose result is the given answer, or the box's
+    // default button when it has none such.
+    int ShowMessageBox(HWND owner, const MessageBoxSpec& box) override;
 
 private:
     std::vector<Record> m_records;

@@ -13,21 +13,21 @@ public:
     ForwardingWindowSystem& operator=(const ForwardingWindowSystem&) = delete;
 
     void Install(const WindowSystemCallbacks& callbacks) override { m_next->Install(callbacks); }
-    HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, HWND owner, CFont* font,
-                            const LOGFONT& fontDescription) override
+    HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, const DialogLayout& layout,
+                            HWND owner, const LOGFONT& fontDescription, std::vector<HWND>& controls) override
     {
-        return m_next->CreateDialogWindow(module, dialog, owner, font, fontDescription);
+        return m_next->CreateDialogWindow(module, dialog, layout, owner, fontDescription, controls);
+    }
+    DialogBaseUnits GetDialogBaseUnits(const LOGFONT& fontDescription) const override
+    {
+        return m_next->GetDialogBaseUnits(fontDescription);
     }
     void DestroyWindow(HWND window) override { m_next->DestroyWindow(window); }
-    void SetWindowObject(HWND window, CWnd* object) override { m_next->SetWindowObject(window, object); }
-    CWnd* GetWindowObject(HWND window) const override { return m_next->GetWindowObject(window); }
-    int GetDlgCtrlID(HWND window) const override { return m_next->GetDlgCtrlID(window); }
-    HWND GetDlgItem(HWND dialog, int id) const override { return m_next->GetDlgItem(dialog, id); }
     HWND GetParent(HWND window) const override { return m_next->GetParent(window); }
     bool IsChild(HWND parent, HWND window) const override { return m_next->IsChild(parent, window); }
     HWND GetFocus() const override { return m_next->GetFocus(); }
     void SetFocus(HWND window) override { m_next->SetFocus(window); }
-    HWND GetNextDlgTabItem(HWND dialog) const override { return m_next->GetNextDlgTabItem(dialog); }
+    bool IsWindowEnabled(HWND window) const override { return m_next->IsWindowEnabled(window); }
     void SetWindowText(HWND window, const CString& text) override { m_next->SetWindowText(window, text); }
     CString GetWindowText(HWND window) const override { return m_next->GetWindowText(window); }
     void ShowWindow(HWND window, int command) override { m_next->ShowWindow(window, command); }
@@ -38,23 +38,20 @@ public:
     POINT GetClientOrigin(HWND window) const override { return m_next->GetClientOrigin(window); }
     void MoveWindow(HWND window, const RECT& rect, bool repaint) override { m_next->MoveWindow(window, rect, repaint); }
     HICON LoadIcon(const IconResource& icon) override { return m_next->LoadIcon(icon); }
-    void SetIcon(HWND window, HICON icon, bool big) override { m_next->SetIcon(window, icon, big); }
-    HICON GetIcon(HWND window, bool big) const override { return m_next->GetIcon(window, big); }
-    void SetFont(HWND window, CFont* font, const LOGFONT& description, bool redraw) override
+    void SetWindowIcon(HWND window, HICON icon, bool big) override { m_next->SetWindowIcon(window, icon, big); }
+    void ApplyFont(HWND window, const LOGFONT& description, bool redraw) override
     {
-        m_next->SetFont(window, font, description, redraw);
+        m_next->ApplyFont(window, description, redraw);
     }
-    CFont* GetFont(HWND window) const override { return m_next->GetFont(window); }
     LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
     {
         return m_next->SendMessage(window, message, wParam, lParam);
     }
     SHORT GetKeyState(int virtualKey) const override { return m_next->GetKeyState(virtualKey); }
-    bool GetSystemMenu(HWND window, bool revert, std::vector<MenuItem>& items) override
+    UINT TrackPopupMenu(HWND window, std::span<const MenuItem> items, POINT screenPoint) override
     {
-        return m_next->GetSystemMenu(window, revert, items);
+        return m_next->TrackPopupMenu(window, items, screenPoint);
     }
-    void SetSystemMenu(HWND window, std::span<const MenuItem> items) override { m_next->SetSystemMenu(window, items); }
     void StartSystemMove(HWND window) override { m_next->StartSystemMove(window); }
     void DragAcceptFiles(HWND window, bool accept) override { m_next->DragAcceptFiles(window, accept); }
     bool WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline) override
@@ -67,10 +64,7 @@ public:
     int RunModalLoop(HWND window) override { return m_next->RunModalLoop(window); }
     void EndModalLoop(HWND window, int result) override { m_next->EndModalLoop(window, result); }
     void Beep() override { m_next->Beep(); }
-    int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type) override
-    {
-        return m_next->MessageBox(owner, text, caption, type);
-    }
+    int ShowMessageBox(HWND owner, const MessageBoxSpec& box) override { return m_next->ShowMessageBox(owner, box); }
     void Invalidate(HWND window) override { m_next->Invalidate(window); }
     HDC BeginPaint(HWND window) override { return m_next->BeginPaint(window); }
     void EndPaint(HWND window, HDC dc) override { m_next->EndPaint(window, dc); }

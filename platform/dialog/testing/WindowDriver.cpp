@@ -25,7 +25,7 @@
 
 #include "platform/dialog/CWinApp.h"
 #include "platform/dialog/CWnd.h"
-#include "platform/dialog/qt/DialogManager.h"
+#include "platform/dialog/qt/KeyInput.h"
 #include "platform/dialog/qt/DialogWindow.h"
 #include "platform/dialog/qt/ListView.h"
 #include "platform/dialog/qt/QtText.h"

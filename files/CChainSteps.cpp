@@ -4,8 +4,8 @@
 
 #include "CFileWalk.h"
 
-CChainSteps::CChainSteps(CWalkSource& source, const FatLayout& layout)
-    : m_geometry(MakeVolumeGeometry(layout, source.GetBytesPerSector()))
+CChainSteps::CChainSteps(CWalkSource& source, const FatLayout& layout, std::size_t mostJumps)
+    : m_geometry(MakeVolumeGeometry(layout, source.GetBytesPerSector())), m_mostJumps(mostJumps)
 {
     m_reader = std::make_unique<CVolumeReader>(source);
     m_fat = std::make_unique<CFatTable>(*m_reader, m_geometry);
@@ -35,7 +35,7 @@ void CChainSteps::BuildJumps()
         const FatEntry entry = m_fat->Get(static_cast<std::uint32_t>(c));
         if (entry.kind != FatEntry::kNext || entry.value == c + 1)
             continue;
-        if (m_jumps.size() == kMostJumps) {
+        if (m_jumps.size() >= m_mostJumps) {
             m_jumpsOverflowed = true;
             std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(m_jumps);
             return;

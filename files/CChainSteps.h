@@ -17,7 +17,9 @@ class CFileWalk;
 // works without any walk. The source must outlive the object.
 class CChainSteps {
 public:
-    CChainSteps(CWalkSource& source, const FatLayout& layout);
+    // `mostJumps` bounds the index of jumps below; tests and the fuzzer
+    // lower it to reach the scan on a small FAT.
+    CChainSteps(CWalkSource& source, const FatLayout& layout, std::size_t mostJumps = kMostJumps);
 
     bool IsValid() const { return m_geometry.valid; }
     const VolumeGeometry& GetGeometry() const { return m_geometry; }
@@ -51,6 +53,7 @@ private:
     CFileWalk* m_walk = nullptr;
     bool m_jumpsBuilt = false;
     bool m_jumpsOverflowed = false;
+    std::size_t m_mostJumps = kMostJumps;
     // (target, source), sorted: every link whose target is not source + 1.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_jumps;
 };

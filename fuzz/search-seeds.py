@@ -11,18 +11,21 @@ import sys
 
 HEX, CP932, ASCII, UTF16 = 0, 1, 2, 3
 SECTORS = {512: 0, 256: 1, 1024: 2, 4096: 3}
+TIMES = {1: 0, 4: 1, 16: 2, 64: 3}
 
 
 MEDIUM_CHANGED, MEDIUM_GONE, GIVEN_UP, STOP = 0, 1, 2, 3
 
 
-def seed(text, encoding, drive, plant=None, sector=512, chunk=1, start=0, begin=0, end_back=0, bad=0, spacing=1, early=None, after=0):
+def seed(text, encoding, drive, plant=None, sector=512, chunk=1, start=0, begin=0, end_back=0, bad=0, spacing=1, early=None, after=0,
+         backward=False, times=1, repeat=False, zeros=0):
     text = text.encode("cp932") if isinstance(text, str) else text
     assert len(text) < 32
     flags = encoding | (4 if plant is not None else 0) | SECTORS[sector] << 4
     if early is not None:
         flags |= 8 | early << 6
-    header = bytes([flags, (chunk - 1) | after << 4]) + struct.pack("<H", start) + bytes([begin, end_back, bad, (spacing - 1) | len(text) << 3])
+    extra = (1 if backward else 0) | TIMES[times] << 1 | (8 if repeat else 0) | zeros << 4
+    header = bytes([flags, (chunk - 1) | after << 4]) + struct.pack("<H", start) + bytes([begin, end_back, bad, (spacing - 1) | len(text) << 3, extra])
     return header + text + struct.pack("<H", plant or 0) + drive
 
 
@@ -73,6 +76,23 @@ def main(out):
         seed("C0 FF EE", HEX, noise, plant=5500, chunk=2, early=GIVEN_UP, after=0),
         seed("C0 FF EE", HEX, noise, plant=5500, chunk=1, early=STOP, after=4),
         seed("C0 FF EE", HEX, noise, plant=10, chunk=1, early=STOP, after=15),
+        # Spaces and tabs between digits; a pattern whose rarest byte agrees
+        # where the other anchor does not, in the bytes past the last 16.
+        seed("4D\t4F 52", HEX, zeros, plant=100),
+        seed("41 42", HEX, b"AAAAAAAAAAAB"),
+        seed("41 42", HEX, b"AAAAAAAAAAAB", start=11),
+        # Chunks of 256 sectors that fail whole: the retry takes several
+        # steps, and more sectors fail than the searcher lists.
+        seed("5A ?? A5", HEX, noise, plant=5990, sector=256, chunk=16, times=16, bad=0xFF, repeat=True, zeros=8),
+        seed("5A ?? A5", HEX, noise, plant=100, sector=256, chunk=16, times=16, bad=0x55, repeat=True, zeros=4),
+        # Cut short while it retries, forward and backward.
+        seed("5A ?? A5", HEX, noise, plant=3000, sector=256, chunk=16, times=16, bad=0x0F, repeat=True, zeros=2,
+             early=STOP, after=2),
+        seed("5A ?? A5", HEX, noise, plant=3000, sector=256, chunk=16, times=16, bad=0x0F, repeat=True, zeros=2,
+             early=STOP, after=2, backward=True, start=20000),
+        seed("5A ?? A5", HEX, noise, plant=3000, sector=256, chunk=8, times=4, bad=0x0F, repeat=True,
+             early=MEDIUM_GONE, after=3, backward=True, start=6000),
+        seed("C0 FF EE", HEX, noise, plant=100, chunk=1, early=MEDIUM_CHANGED, after=3, backward=True, start=5000),
     ]
     os.makedirs(out, exist_ok=True)
     for data in seeds:

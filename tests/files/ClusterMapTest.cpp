@@ -2,6 +2,9 @@
 // volume whose every cluster is known.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include "TinyVolume.h"
 #include "files/CChainSteps.h"
 #include "files/CFileWalk.h"
@@ -95,13 +98,15 @@ TEST_P(ChainStep, NextAndPreviousByFat1)
 {
     const StepCase& c = GetParam();
     CMemoryWalkSource source(Sample().bytes, TinyVolume::kSector);
-    // Without a walk, and with a complete one.
     CFileWalk walk;
     ASSERT_TRUE(walk.Start(source, TinyVolume::Layout()));
     while (walk.Step()) {
     }
-    for (CFileWalk* with : {static_cast<CFileWalk*>(nullptr), &walk}) {
-        CChainSteps steps(source, TinyVolume::Layout());
+    // Without a walk, and with a complete one; with the index of jumps, and
+    // with an index too small for them, so that each step back scans FAT1.
+    constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+    for (const auto& [with, mostJumps] : {std::pair<CFileWalk*, std::size_t>{nullptr, kAny}, {&walk, kAny}, {nullptr, 0}, {&walk, 0}}) {
+        CChainSteps steps(source, TinyVolume::Layout(), mostJumps);
         steps.UseWalk(with);
         std::uint32_t next = 0;
         std::uint32_t previous = 0;

@@ -157,6 +157,9 @@ void CheckSearcher(const SearchPattern& pattern, naivesearch::CMemorySource& sou
     for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
         std::int64_t from = start;
         for (int walked = 0; walked < kHitsWalked; ++walked) {
+            // Every other search reads each next chunk ahead, as the window's
+            // source does: the same hits either way.
+            source.readsAhead = walked % 2 == 1;
             const std::int64_t expected = naivesearch::Find(pattern, drive, sectorSize, source.badSectors, begin, end, direction, from);
             CSearcher searcher(source, pattern, begin, end, direction, from, chunk);
             const SearchState state = naivesearch::RunToEnd(searcher);

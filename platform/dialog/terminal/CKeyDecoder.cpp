@@ -15,30 +15,30 @@ struct KeyCodeMapping {
 
 // The key codes ncurses defines for the keys the dialogs use.
 constexpr std::array<KeyCodeMapping, 23> kKeyCodes{{
-    {KEY_BTAB, kVkTab, kModShift},
-    {KEY_ENTER, kVkReturn, 0},
-    {KEY_BACKSPACE, kVkBack, 0},
-    {KEY_LEFT, kVkLeft, 0},
-    {KEY_RIGHT, kVkRight, 0},
-    {KEY_UP, kVkUp, 0},
-    {KEY_DOWN, kVkDown, 0},
-    {KEY_HOME, kVkHome, 0},
-    {KEY_END, kVkEnd, 0},
-    {KEY_PPAGE, kVkPrior, 0},
-    {KEY_NPAGE, kVkNext, 0},
-    {KEY_IC, kVkInsert, 0},
-    {KEY_DC, kVkDelete, 0},
-    {KEY_SLEFT, kVkLeft, kModShift},
-    {KEY_SRIGHT, kVkRight, kModShift},
+    {KEY_BTAB, VK_TAB, kModShift},
+    {KEY_ENTER, VK_RETURN, 0},
+    {KEY_BACKSPACE, VK_BACK, 0},
+    {KEY_LEFT, VK_LEFT, 0},
+    {KEY_RIGHT, VK_RIGHT, 0},
+    {KEY_UP, VK_UP, 0},
+    {KEY_DOWN, VK_DOWN, 0},
+    {KEY_HOME, VK_HOME, 0},
+    {KEY_END, VK_END, 0},
+    {KEY_PPAGE, VK_PRIOR, 0},
+    {KEY_NPAGE, VK_NEXT, 0},
+    {KEY_IC, VK_INSERT, 0},
+    {KEY_DC, VK_DELETE, 0},
+    {KEY_SLEFT, VK_LEFT, kModShift},
+    {KEY_SRIGHT, VK_RIGHT, kModShift},
     // Shift+Up and Shift+Down are "scroll reverse" and "scroll forward".
-    {KEY_SR, kVkUp, kModShift},
-    {KEY_SF, kVkDown, kModShift},
-    {KEY_SHOME, kVkHome, kModShift},
-    {KEY_SEND, kVkEnd, kModShift},
-    {KEY_SPREVIOUS, kVkPrior, kModShift},
-    {KEY_SNEXT, kVkNext, kModShift},
-    {KEY_SIC, kVkInsert, kModShift},
-    {KEY_SDC, kVkDelete, kModShift},
+    {KEY_SR, VK_UP, kModShift},
+    {KEY_SF, VK_DOWN, kModShift},
+    {KEY_SHOME, VK_HOME, kModShift},
+    {KEY_SEND, VK_END, kModShift},
+    {KEY_SPREVIOUS, VK_PRIOR, kModShift},
+    {KEY_SNEXT, VK_NEXT, kModShift},
+    {KEY_SIC, VK_INSERT, kModShift},
+    {KEY_SDC, VK_DELETE, kModShift},
 }};
 
 // Terminals of the xterm family number the function keys with modifiers on:
@@ -142,25 +142,25 @@ bool CKeyDecoder::DecodeOne(const RawKey& key, std::vector<TerminalEvent>& event
     const char32_t ch = static_cast<char32_t>(key.code);
     switch (ch) {
     case U'\t':
-        events.push_back(KeyEvent(kVkTab, 0));
+        events.push_back(KeyEvent(VK_TAB, 0));
         return true;
     // Enter sends CR with nonl(); LF comes from terminals that map it.
     case U'\r':
     case U'\n':
-        events.push_back(KeyEvent(kVkReturn, 0));
+        events.push_back(KeyEvent(VK_RETURN, 0));
         return true;
     case 0x1B:
-        events.push_back(KeyEvent(kVkEscape, 0));
+        events.push_back(KeyEvent(VK_ESCAPE, 0));
         return true;
     case 0x7F:
     case 0x08:
-        events.push_back(KeyEvent(kVkBack, 0));
+        events.push_back(KeyEvent(VK_BACK, 0));
         return true;
     case 0x00:
-        events.push_back(KeyEvent(kVkSpace, kModCtrl));
+        events.push_back(KeyEvent(VK_SPACE, kModCtrl));
         return true;
     case U' ':
-        events.push_back(KeyEvent(kVkSpace, 0, U' '));
+        events.push_back(KeyEvent(VK_SPACE, 0, U' '));
         return true;
     default:
         break;
@@ -204,7 +204,7 @@ bool CKeyDecoder::DecodeKeyCode(const RawKey& key, std::vector<TerminalEvent>& e
     }
     if (code >= KEY_F(1) && code < KEY_F(1) + 12 * static_cast<int>(kFunctionKeyModifiers.size())) {
         const int index = code - KEY_F(1);
-        events.push_back(KeyEvent(kVkF1 + index % 12, kFunctionKeyModifiers[index / 12]));
+        events.push_back(KeyEvent(VK_F1 + index % 12, kFunctionKeyModifiers[index / 12]));
         return true;
     }
     for (const KeyCodeMapping& mapping : kKeyCodes) {

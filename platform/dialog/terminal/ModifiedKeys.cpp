@@ -27,16 +27,16 @@ struct ModifiedKeyName {
 };
 
 constexpr std::array<ModifiedKeyName, 10> kModifiedKeys{{
-    {"kLFT", kVkLeft, "\033[1;", 'D'},
-    {"kRIT", kVkRight, "\033[1;", 'C'},
-    {"kUP", kVkUp, "\033[1;", 'A'},
-    {"kDN", kVkDown, "\033[1;", 'B'},
-    {"kHOM", kVkHome, "\033[1;", 'H'},
-    {"kEND", kVkEnd, "\033[1;", 'F'},
-    {"kPRV", kVkPrior, "\033[5;", '~'},
-    {"kNXT", kVkNext, "\033[6;", '~'},
-    {"kDC", kVkDelete, "\033[3;", '~'},
-    {"kIC", kVkInsert, "\033[2;", '~'},
+    {"kLFT", VK_LEFT, "\033[1;", 'D'},
+    {"kRIT", VK_RIGHT, "\033[1;", 'C'},
+    {"kUP", VK_UP, "\033[1;", 'A'},
+    {"kDN", VK_DOWN, "\033[1;", 'B'},
+    {"kHOM", VK_HOME, "\033[1;", 'H'},
+    {"kEND", VK_END, "\033[1;", 'F'},
+    {"kPRV", VK_PRIOR, "\033[5;", '~'},
+    {"kNXT", VK_NEXT, "\033[6;", '~'},
+    {"kDC", VK_DELETE, "\033[3;", '~'},
+    {"kIC", VK_INSERT, "\033[2;", '~'},
 }};
 
 // Codes for sequences this program defines itself, far above ncurses' own.

@@ -2,29 +2,14 @@
 
 #include <cstdint>
 
+#include "platform/dialog/WinTypes.h"
+
 // What a terminal reports, as a small record without any toolkit: a key
 // with its virtual key code and modifiers, a mouse button or wheel at a
 // cell, or a new size.
 
-// Virtual key codes: the values of the window system's VK_ codes, so that a
-// back end hands them on unchanged. Letters and digits are their upper-case
-// ASCII codes, as there.
-inline constexpr int kVkBack = 0x08;
-inline constexpr int kVkTab = 0x09;
-inline constexpr int kVkReturn = 0x0D;
-inline constexpr int kVkEscape = 0x1B;
-inline constexpr int kVkSpace = 0x20;
-inline constexpr int kVkPrior = 0x21;
-inline constexpr int kVkNext = 0x22;
-inline constexpr int kVkEnd = 0x23;
-inline constexpr int kVkHome = 0x24;
-inline constexpr int kVkLeft = 0x25;
-inline constexpr int kVkUp = 0x26;
-inline constexpr int kVkRight = 0x27;
-inline constexpr int kVkDown = 0x28;
-inline constexpr int kVkInsert = 0x2D;
-inline constexpr int kVkDelete = 0x2E;
-inline constexpr int kVkF1 = 0x70;  // F2..F12 follow
+// Keys carry the window system's VK_ codes, so that a back end hands them
+// on unchanged; letters and digits are their upper-case ASCII codes.
 
 inline constexpr unsigned kModShift = 0x1;
 inline constexpr unsigned kModCtrl = 0x2;

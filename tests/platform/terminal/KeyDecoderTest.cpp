@@ -10,12 +10,6 @@
 
 namespace {
 
-// The decoder's key codes are the window system's, handed on unchanged.
-static_assert(kVkBack == VK_BACK && kVkTab == VK_TAB && kVkReturn == VK_RETURN && kVkEscape == VK_ESCAPE);
-static_assert(kVkSpace == VK_SPACE && kVkPrior == VK_PRIOR && kVkNext == VK_NEXT && kVkEnd == VK_END);
-static_assert(kVkHome == VK_HOME && kVkLeft == VK_LEFT && kVkUp == VK_UP && kVkRight == VK_RIGHT);
-static_assert(kVkDown == VK_DOWN && kVkDelete == VK_DELETE && kVkF1 == VK_F1 && kVkF1 + 2 == VK_F3);
-
 RawKey Char(char32_t ch)
 {
     return {false, static_cast<std::int32_t>(ch)};
@@ -63,34 +57,34 @@ struct DecodeCase {
 std::vector<DecodeCase> DecodeCases()
 {
     return {
-        {"Tab", {Char(U'\t')}, {Key(kVkTab)}},
-        {"ShiftTab", {Code(KEY_BTAB)}, {Key(kVkTab, kModShift)}},
-        {"EnterAsCarriageReturn", {Char(U'\r')}, {Key(kVkReturn)}},
-        {"EnterAsLineFeed", {Char(U'\n')}, {Key(kVkReturn)}},
-        {"KeypadEnter", {Code(KEY_ENTER)}, {Key(kVkReturn)}},
-        {"EscAloneAtTheEndOfTheBatch", {Char(0x1B)}, {Key(kVkEscape)}},
+        {"Tab", {Char(U'\t')}, {Key(VK_TAB)}},
+        {"ShiftTab", {Code(KEY_BTAB)}, {Key(VK_TAB, kModShift)}},
+        {"EnterAsCarriageReturn", {Char(U'\r')}, {Key(VK_RETURN)}},
+        {"EnterAsLineFeed", {Char(U'\n')}, {Key(VK_RETURN)}},
+        {"KeypadEnter", {Code(KEY_ENTER)}, {Key(VK_RETURN)}},
+        {"EscAloneAtTheEndOfTheBatch", {Char(0x1B)}, {Key(VK_ESCAPE)}},
         {"EscThenLetterIsAlt", {Char(0x1B), Char(U'f')}, {Key('F', kModAlt, U'f')}},
-        {"AltSpace", {Char(0x1B), Char(U' ')}, {Key(kVkSpace, kModAlt, U' ')}},
-        {"EscThenArrowIsAltArrow", {Char(0x1B), Code(KEY_DOWN)}, {Key(kVkDown, kModAlt)}},
-        {"AltDownFromTheTerminalDescription", {Code(kAltDownCode)}, {Key(kVkDown, kModAlt)}},
-        {"TwoEscsAreAltEsc", {Char(0x1B), Char(0x1B)}, {Key(kVkEscape, kModAlt)}},
+        {"AltSpace", {Char(0x1B), Char(U' ')}, {Key(VK_SPACE, kModAlt, U' ')}},
+        {"EscThenArrowIsAltArrow", {Char(0x1B), Code(KEY_DOWN)}, {Key(VK_DOWN, kModAlt)}},
+        {"AltDownFromTheTerminalDescription", {Code(kAltDownCode)}, {Key(VK_DOWN, kModAlt)}},
+        {"TwoEscsAreAltEsc", {Char(0x1B), Char(0x1B)}, {Key(VK_ESCAPE, kModAlt)}},
         {"EscBeforeAResizeStaysEsc",
          {Char(0x1B), Code(KEY_RESIZE)},
-         {Key(kVkEscape), Pointer(TerminalEventKind::Resize, 0, 0, 0)}},
-        {"PageKeys", {Code(KEY_PPAGE), Code(KEY_NPAGE)}, {Key(kVkPrior), Key(kVkNext)}},
+         {Key(VK_ESCAPE), Pointer(TerminalEventKind::Resize, 0, 0, 0)}},
+        {"PageKeys", {Code(KEY_PPAGE), Code(KEY_NPAGE)}, {Key(VK_PRIOR), Key(VK_NEXT)}},
         {"Arrows",
          {Code(KEY_LEFT), Code(KEY_RIGHT), Code(KEY_UP), Code(KEY_DOWN)},
-         {Key(kVkLeft), Key(kVkRight), Key(kVkUp), Key(kVkDown)}},
-        {"ShiftArrows", {Code(KEY_SLEFT), Code(KEY_SR)}, {Key(kVkLeft, kModShift), Key(kVkUp, kModShift)}},
-        {"CtrlLeftFromTheTerminalDescription", {Code(kCtrlLeftCode)}, {Key(kVkLeft, kModCtrl)}},
-        {"F1AndF12", {Code(KEY_F(1)), Code(KEY_F(12))}, {Key(kVkF1), Key(kVkF1 + 11)}},
+         {Key(VK_LEFT), Key(VK_RIGHT), Key(VK_UP), Key(VK_DOWN)}},
+        {"ShiftArrows", {Code(KEY_SLEFT), Code(KEY_SR)}, {Key(VK_LEFT, kModShift), Key(VK_UP, kModShift)}},
+        {"CtrlLeftFromTheTerminalDescription", {Code(kCtrlLeftCode)}, {Key(VK_LEFT, kModCtrl)}},
+        {"F1AndF12", {Code(KEY_F(1)), Code(KEY_F(12))}, {Key(VK_F1), Key(VK_F1 + 11)}},
         // xterm numbers Shift+F3 as F15 and Ctrl+F3 as F27.
-        {"ShiftF3", {Code(KEY_F(15))}, {Key(kVkF1 + 2, kModShift)}},
-        {"CtrlF3", {Code(KEY_F(27))}, {Key(kVkF1 + 2, kModCtrl)}},
-        {"AltF4", {Code(KEY_F(52))}, {Key(kVkF1 + 3, kModAlt)}},
+        {"ShiftF3", {Code(KEY_F(15))}, {Key(VK_F1 + 2, kModShift)}},
+        {"CtrlF3", {Code(KEY_F(27))}, {Key(VK_F1 + 2, kModCtrl)}},
+        {"AltF4", {Code(KEY_F(52))}, {Key(VK_F1 + 3, kModAlt)}},
         {"CtrlC", {Char(0x03)}, {Key('C', kModCtrl)}},
         {"CtrlFLP", {Char(0x06), Char(0x0C), Char(0x10)}, {Key('F', kModCtrl), Key('L', kModCtrl), Key('P', kModCtrl)}},
-        {"Backspace", {Char(0x7F), Code(KEY_BACKSPACE)}, {Key(kVkBack), Key(kVkBack)}},
+        {"Backspace", {Char(0x7F), Code(KEY_BACKSPACE)}, {Key(VK_BACK), Key(VK_BACK)}},
         {"LettersAndDigits",
          {Char(U'a'), Char(U'Z'), Char(U'7')},
          {Key('A', 0, U'a'), Key('Z', kModShift, U'Z'), Key('7', 0, U'7')}},
@@ -114,7 +108,7 @@ class KeyDecoding : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(KeyDecoding, GivesTheEventsOfTheKeys)
 {
-    const CKeyDecoder decoder({{kCtrlLeftCode, kVkLeft, kModCtrl}, {kAltDownCode, kVkDown, kModAlt}});
+    const CKeyDecoder decoder({{kCtrlLeftCode, VK_LEFT, kModCtrl}, {kAltDownCode, VK_DOWN, kModAlt}});
     const std::vector<TerminalEvent> events = decoder.Decode(GetParam().batch);
     ASSERT_EQ(events.size(), GetParam().events.size());
     for (std::size_t i = 0; i < events.size(); ++i) {

@@ -87,7 +87,7 @@ int main(int argc, char** argv)
             if (event.kind == TerminalEventKind::Resize) {
                 grid.Resize(screen.Columns(), screen.Rows());
             }
-            if (event.kind == TerminalEventKind::Key && event.virtualKey == kVkEscape && event.modifiers == 0) {
+            if (event.kind == TerminalEventKind::Key && event.virtualKey == VK_ESCAPE && event.modifiers == 0) {
                 if (mode == "exit") {
                     std::exit(3);
                 }

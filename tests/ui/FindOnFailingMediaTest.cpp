@@ -119,7 +119,7 @@ TEST_P(UnreadableStretch, IsSkippedCountedAndListedAndTheHitBeyondFound)
     ASSERT_EQ(failure, "");
 
     RunProgram([&](CWnd& main) {
-        ASSERT_EQ(Shown(main, IDC_DUMP), "") << "the search starts at the drive's end it goes from";
+        ASSERT_EQ(Shown(main, IDC_DUMP), "") << "with no page shown, each way starts at its end of the drive";
         CFindDlg& find = OpenFind(main);
         Press(find, c.button);
         EXPECT_EQ(Shown(find, IDC_FIND_MESSAGE), "見つかりました: 600100");
@@ -172,7 +172,9 @@ TEST_F(FindOnFailingMedia, StopGivesUpAHungReadAndTheMainWindowStays)
         EXPECT_EQ(Shown(main, IDC_ADDRESS), "200");
         EXPECT_EQ(FirstDumpRow(main).rfind("00000200 ", 0), 0u) << FirstDumpRow(main);
 
-        // Once the medium answers, the same search runs to the hit.
+        // Once the medium answers, the same search runs to the hit. Until the
+        // call that was given up returns, it holds the drive's lock and every
+        // other read fails: wait for it.
         held.Release();
         CDeviceWorker::WaitForGivenUpCalls();
         Press(find, IDOK);

@@ -70,7 +70,9 @@ bool CFileWalk::Start(CWalkSource& source, const FatLayout& layout)
 
 void CFileWalk::Stop()
 {
-    if (m_state == State::kRunning)
+    // A walk that has just run out may have done so on reads its caller gave
+    // up: stopped, it is walked again rather than kept as whole.
+    if (m_state == State::kRunning || m_state == State::kComplete)
         m_state = State::kStopped;
 }
 

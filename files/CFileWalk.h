@@ -71,7 +71,9 @@ public:
     bool Start(CWalkSource& source, const FatLayout& layout);
     // One bounded piece of work; false once the walk is done.
     bool Step();
-    // Ends the walk where it stands; the rows found so far stay.
+    // Ends the walk where it stands; the rows found so far stay. A walk that
+    // has run to its end counts as stopped too, for a caller that gave up a
+    // read of its last step.
     void Stop();
     WalkProgress GetProgress() const;
 

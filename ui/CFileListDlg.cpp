@@ -93,9 +93,12 @@ void CFileListDlg::Fill()
         m_walking = true;
         system->BeginBusy(m_hWnd);
         ShowProgress(walk->GetProgress(), false);
-        while (walk->Step()) {
+        for (bool more = true; more;) {
+            more = walk->Step();
             ShowProgress(walk->GetProgress(), false);
-            // Esc, Cancel and the close box reach OnCancel here.
+            // Esc, Cancel and the close box reach OnCancel here, after the
+            // last step too: a close during it gave up the read it waited
+            // for, and a walk that ran out on that read is not kept as whole.
             if (!system->PumpBusy() || HasEnded()) {
                 walk->Stop();
                 stopped = true;

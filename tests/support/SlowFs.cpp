@@ -4,7 +4,9 @@
 // or are held until the test lets them go. A loop device over that file
 // behaves like a card with bad sectors.
 //
-//     morvane_slowfs BACKING MOUNTPOINT [eio:SECTOR]... [delay:SECTOR:MILLISECONDS]... [hold:SECTOR:FOLDER]...
+//     morvane_slowfs BACKING MOUNTPOINT [eio:SECTOR[-LAST]]... [delay:SECTOR:MILLISECONDS]... [hold:SECTOR:FOLDER]...
+//
+// eio:SECTOR-LAST fails every sector from SECTOR to LAST, both included.
 //
 // A held read makes FOLDER/held when it starts waiting, and answers once
 // FOLDER/release exists: the test waits on these events, not on a clock.
@@ -123,7 +125,7 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info*)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT [eio:SECTOR]... [delay:SECTOR:MS]... [hold:SECTOR:FOLDER]...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s BACKING MOUNTPOINT [eio:SECTOR[-LAST]]... [delay:SECTOR:MS]... [hold:SECTOR:FOLDER]...\n", argv[0]);
         return 2;
     }
     g_config.backing = ::open(argv[1], O_RDONLY | O_CLOEXEC);
@@ -135,10 +137,18 @@ int main(int argc, char** argv)
     g_config.size = info.st_size;
     for (int i = 3; i < argc; ++i) {
         long long sector = 0;
+        long long last = 0;
         long milliseconds = 0;
         int folderAt = 0;
         if (std::sscanf(argv[i], "hold:%lld:%n", &sector, &folderAt) == 1 && folderAt > 0) {
             g_config.holds[sector] = argv[i] + folderAt;
+        } else if (std::sscanf(argv[i], "eio:%lld-%lld", &sector, &last) == 2) {
+            if (sector > last) {
+                std::fprintf(stderr, "empty range %s\n", argv[i]);
+                return 2;
+            }
+            for (; sector <= last; ++sector)
+                g_config.failing.insert(sector);
         } else if (std::sscanf(argv[i], "eio:%lld", &sector) == 1) {
             g_config.failing.insert(sector);
         } else if (std::sscanf(argv[i], "delay:%lld:%ld", &sector, &milliseconds) == 2) {

@@ -1,0 +1,150 @@
+// The files window over a loop device on the tests' FUSE file system whose
+// read of a folder hangs: closing the window while its walk waits stops the
+// walk at once, the main window takes input again, and the next Ctrl+L walks
+// the volume afresh.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FailingMedia.h"
+#include "ImageTools.h"
+#include "ProgramRun.h"
+#include "platform/dialog/CWnd.h"
+#include "platform/dialog/testing/WindowDriver.h"
+#include "platform/devices/DeviceWorker.h"
+#include "ui/CFileListDlg.h"
+#include "ui/CKeldraDlg.h"
+#include "ui/ResourceIds.h"
+
+namespace wd = windowdriver;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// FAT16 with clusters of one sector from sector 161: FILLER.BIN takes
+// clusters 2-4097, so that FAR, at 4098, lies 2 MiB into the drive, clear of
+// what a desktop's probe of a new device reads. Its read is held: it is the
+// only folder left to read then, so that the walk would run out on the read
+// that the close gave up and look whole without FAR's rows.
+constexpr std::int64_t kFarSector = 161 + 4098 - 2;
+
+const std::vector<std::string> kPaths = {"/", "FAR", "FAR/A.TXT", "FAR/B.TXT", "FAR/SUB", "FAR/SUB/C.TXT", "FILLER.BIN"};
+
+// Made once per test program; empty when the recipe failed.
+const std::string& FarImage()
+{
+    static imagetools::TempDir dir;
+    static const std::string path = [] {
+        const std::string image = dir.File("far16.img");
+        if (!imagetools::Run({"mkfs.fat", "-C", "--invariant", "-i", "4d6f7276", "-n", "FARFOLDER", "-F", "16", "-s", "1",
+                              "-r", "512", "-f", "2", image, "8192"}))
+            return std::string();
+        if (!imagetools::RunScript("export MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 TZ=UTC\n"
+                                   "img='" + image + "'\n"
+                                   "d=$(mktemp -d); trap 'rm -rf \"$d\"' EXIT\n"
+                                   "head -c 2097152 /dev/zero >\"$d/FILLER.BIN\"\n"
+                                   "mkdir -p \"$d/FAR/SUB\"\n"
+                                   "printf 'a\\r\\n' >\"$d/FAR/A.TXT\"; printf 'b\\r\\n' >\"$d/FAR/B.TXT\"\n"
+                                   "printf 'c\\r\\n' >\"$d/FAR/SUB/C.TXT\"\n"
+                                   "mcopy -i \"$img\" \"$d/FILLER.BIN\" ::/\n"
+                                   "mcopy -i \"$img\" -s \"$d/FAR\" ::/\n"))
+            return std::string();
+        return image;
+    }();
+    return path;
+}
+
+std::vector<std::string> ListedPaths(CFileListDlg& files)
+{
+    std::vector<std::string> paths;
+    for (const auto& row : wd::ListRows(*files.GetDlgItem(IDC_FILE_ROWS), wd::ListRange::All))
+        paths.push_back(row.at(0));
+    return paths;
+}
+
+struct Closer {
+    const char* name;
+    void (*close)(CWnd& files);
+};
+
+const Closer kClosers[] = {
+    {"CloseBox", [](CWnd& files) { wd::CloseWindow(files); }},
+    {"Escape", [](CWnd& files) { wd::PressKey(files, VK_ESCAPE); }},
+};
+
+class ClosingTheFilesWindowWhileItsWalkWaits : public FailingMedia, public testing::WithParamInterface<Closer> {};
+
+TEST_P(ClosingTheFilesWindowWhileItsWalkWaits, StopsTheWalkAndCtrlLWalksAfresh)
+{
+    if (!imagetools::HaveTools({"mkfs.fat", "mcopy"}))
+        SKIP_OR_FAIL() << "mkfs.fat and mtools are needed";
+    ASSERT_FALSE(FarImage().empty()) << "the recipe failed: " << imagetools::LastFailure();
+    const auto image = imagetools::ReadFile(FarImage());
+    ASSERT_EQ(std::string(image.begin() + kFarSector * 512, image.begin() + kFarSector * 512 + 11), ".          ")
+        << "FAR's first sector starts with its \".\" entry";
+
+    const HeldSector held(m_dir, kFarSector);
+    m_mount = std::make_unique<SlowMount>(FarImage(), m_dir.File("mnt"), std::vector<std::string>{held.Argument()});
+    if (!m_mount->Mounted())
+        SKIP_OR_FAIL() << m_mount->Reason();
+    const Loop& drive = Attach(m_mount->File());
+    ASSERT_TRUE(drive.Attached()) << drive.Reason();
+    InstallLayer();
+    ASSERT_EQ(DriveOf(drive), "PHYSICALDRIVE0");
+
+    RunProgram([&](CWnd& main) {
+        auto& keldra = static_cast<CKeldraDlg&>(main);
+        bool closed = false;
+        const auto until = Clock::now() + 1min;
+        std::function<void()> closeOnceItHasTheFocus = [&] {
+            CFileListDlg* files = keldra.GetFileListWindow();
+            ASSERT_NE(files, nullptr);
+            // As a user would: once the window has come up with the focus in it.
+            if (!wd::HasFocus(*files->GetDlgItem(IDC_FILE_FILTER)) && Clock::now() < until) {
+                WhileHeld(held, closeOnceItHasTheFocus);
+                return;
+            }
+            EXPECT_TRUE(wd::HasFocus(*files->GetDlgItem(IDC_FILE_FILTER)));
+            EXPECT_EQ(wd::Text(*files->GetDlgItem(IDC_FILE_PROGRESS_TEXT)).rfind("読み込み中", 0), 0u);
+            GetParam().close(*files);
+            closed = true;
+        };
+        WhileHeld(held, closeOnceItHasTheFocus);
+        {
+            const ReleaseAsLastResort lastResort(held, 60s);
+            wd::PressKey(main, 'L', wd::kControl);
+            wd::ProcessEvents();
+            EXPECT_FALSE(lastResort.Fired()) << "the walk went on waiting for the folder";
+        }
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(keldra.GetFileListWindow(), nullptr);
+        // The folder's read still hangs, and the main window takes input.
+        EXPECT_TRUE(main.IsWindowVisible());
+        Type(main, IDC_ADDRESS, "400");
+        EXPECT_EQ(Shown(main, IDC_ADDRESS), "400");
+
+        // The medium answers. Until the call that was given up returns, it
+        // holds the drive's lock and every other read fails: wait for it.
+        held.Release();
+        CDeviceWorker::WaitForGivenUpCalls();
+        Press(main, IDOK);
+        EXPECT_EQ(FirstDumpRow(main).rfind("00000400 ", 0), 0u) << FirstDumpRow(main);
+        wd::PressKey(main, 'L', wd::kControl);
+        wd::ProcessEvents();
+        CFileListDlg* again = keldra.GetFileListWindow();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(ListedPaths(*again), kPaths);
+        const std::string progress = wd::Text(*again->GetDlgItem(IDC_FILE_PROGRESS_TEXT));
+        EXPECT_EQ(progress.rfind("完了", 0), 0u) << progress;
+        EXPECT_NE(progress.find("読めないセクタ 0"), std::string::npos) << progress;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, ClosingTheFilesWindowWhileItsWalkWaits, testing::ValuesIn(kClosers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -2,12 +2,10 @@
 // control messages from each control's model, has the window system show
 // what changed, and turns what the user did into the model and the dialog's
 // notifications.
-#include <algorithm>
 #include <cstring>
 
 #include "CDialogManager.h"
 #include "CommonControls.h"
-#include "ResourceModule.h"
 
 namespace {
 

@@ -152,3 +152,21 @@ void CListModel::SetUserState(int selected, int focused, StateChanges& changes)
     Select(HasRow(selected) ? selected : -1, changes);
     m_focused = HasRow(focused) ? focused : -1;
 }
+
+int CListModel::RowAfterKey(PageKey key, int row, int rows, int top, int page)
+{
+    if (rows <= 0)
+        return -1;
+    page = std::max(page, 1);
+    switch (key) {
+    case PageKey::Home: return 0;
+    case PageKey::End: return rows - 1;
+    case PageKey::PageDown: {
+        const int bottom = std::min(top + page - 1, rows - 1);
+        const int target = row < bottom ? bottom : std::min(row + page - 1, rows - 1);
+        return std::max(target, 0);
+    }
+    case PageKey::PageUp: return row > top ? top : std::max(row - (page - 1), 0);
+    }
+    return row;
+}

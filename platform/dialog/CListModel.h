@@ -72,6 +72,14 @@ public:
     // The user moved the selection and the focus (-1: none).
     void SetUserState(int selected, int focused, StateChanges& changes);
 
+    // The row a paging key moves the selection to from `row` (-1: none), of
+    // `rows`, when the rows from `top` on are shown and `page` of them fit
+    // wholly: Home and End to the first and last row; PageDown first to the
+    // last row wholly shown, then a page further, PageUp likewise upwards,
+    // each keeping one row of the page before in view.
+    enum class PageKey { Home, End, PageUp, PageDown };
+    static int RowAfterKey(PageKey key, int row, int rows, int top, int page);
+
 private:
     struct Row {
         std::vector<CString> cells;

@@ -303,4 +303,39 @@ TEST(ListModel, UserStateOutOfRangeSelectsNothing)
     EXPECT_EQ(list.FocusedRow(), -1);
 }
 
+struct PageCase {
+    const char* name;
+    CListModel::PageKey key;
+    int row;
+    int rows;
+    int top;
+    int page;
+    int expected;
+};
+
+constexpr PageCase kPageCases[] = {
+    {"HomeToTheFirstRow", CListModel::PageKey::Home, 50, 200, 45, 10, 0},
+    {"EndToTheLastRow", CListModel::PageKey::End, 50, 200, 45, 10, 199},
+    {"PageDownFirstToTheBottomOfThePage", CListModel::PageKey::PageDown, 47, 200, 45, 10, 54},
+    {"PageDownFromTheBottomAPageFurther", CListModel::PageKey::PageDown, 54, 200, 45, 10, 63},
+    {"PageDownStopsAtTheLastRow", CListModel::PageKey::PageDown, 195, 200, 190, 10, 199},
+    {"PageDownWithoutSelection", CListModel::PageKey::PageDown, -1, 200, 0, 10, 9},
+    {"PageDownInAShortList", CListModel::PageKey::PageDown, 0, 3, 0, 10, 2},
+    {"PageUpFirstToTheTopOfThePage", CListModel::PageKey::PageUp, 50, 200, 45, 10, 45},
+    {"PageUpFromTheTopAPageFurther", CListModel::PageKey::PageUp, 45, 200, 45, 10, 36},
+    {"PageUpStopsAtTheFirstRow", CListModel::PageKey::PageUp, 4, 200, 4, 10, 0},
+    {"EmptyListHasNoRow", CListModel::PageKey::End, -1, 0, 0, 10, -1},
+};
+
+class ListPageKeys : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(ListPageKeys, MoveToTheEdgeOfThePageThenAPageFurther)
+{
+    const PageCase& c = GetParam();
+    EXPECT_EQ(CListModel::RowAfterKey(c.key, c.row, c.rows, c.top, c.page), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListPageKeys, ::testing::ValuesIn(kPageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

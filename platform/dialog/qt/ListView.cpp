@@ -233,19 +233,14 @@ QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     const int column = current.isValid() ? current.column() : 0;
     const int page = RowsPerPage();
     const int top = TopRow();
+    const auto moveTo = [&](CListModel::PageKey key) {
+        return m_model.index(CListModel::RowAfterKey(key, row, rows, top, page), column);
+    };
     switch (action) {
-    case MoveHome: return m_model.index(0, column);
-    case MoveEnd: return m_model.index(rows - 1, column);
-    case MovePageDown: {
-        // First to the last row wholly shown, then a page further.
-        const int bottom = std::min(top + page - 1, rows - 1);
-        const int target = row < bottom ? bottom : std::min(row + page - 1, rows - 1);
-        return m_model.index(std::max(target, 0), column);
-    }
-    case MovePageUp: {
-        const int target = row > top ? top : std::max(row - (page - 1), 0);
-        return m_model.index(target, column);
-    }
+    case MoveHome: return moveTo(CListModel::PageKey::Home);
+    case MoveEnd: return moveTo(CListModel::PageKey::End);
+    case MovePageDown: return moveTo(CListModel::PageKey::PageDown);
+    case MovePageUp: return moveTo(CListModel::PageKey::PageUp);
     case MoveLeft:
     case MoveRight: {
         QScrollBar* bar = horizontalScrollBar();

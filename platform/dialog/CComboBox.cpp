@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CDialogManager.h"
 #include "WindowSystem.h"
 
 namespace {
@@ -18,12 +19,12 @@ int CComboBox::AddString(const char* text)
 
 int CComboBox::GetCount() const
 {
-    return m_hWnd != nullptr ? static_cast<int>(GetWindowSystem()->SendMessage(m_hWnd, CB_GETCOUNT, 0, 0)) : 0;
+    return m_hWnd != nullptr ? static_cast<int>(AfxSendMessage(m_hWnd, CB_GETCOUNT, 0, 0)) : 0;
 }
 
 int CComboBox::GetCurSel() const
 {
-    return static_cast<int>(m_hWnd != nullptr ? GetWindowSystem()->SendMessage(m_hWnd, CB_GETCURSEL, 0, 0) : kNoWindow);
+    return static_cast<int>(m_hWnd != nullptr ? AfxSendMessage(m_hWnd, CB_GETCURSEL, 0, 0) : kNoWindow);
 }
 
 int CComboBox::SetCurSel(int index)
@@ -43,12 +44,11 @@ int CComboBox::GetLBText(int index, CString& text) const
 {
     if (m_hWnd == nullptr)
         return CB_ERR;
-    IWindowSystem* system = GetWindowSystem();
-    const auto length = static_cast<int>(system->SendMessage(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
+    const auto length = static_cast<int>(AfxSendMessage(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
     if (length < 0)
         return CB_ERR;
     std::string bytes(static_cast<std::size_t>(length) + 1, '\0');
-    system->SendMessage(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(bytes.data()));
+    AfxSendMessage(m_hWnd, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(bytes.data()));
     text = CString(bytes.data(), static_cast<std::size_t>(length));
     return length;
 }

@@ -5,6 +5,7 @@
 #include "CWnd.h"
 #include "MessageBox.h"
 #include "ResourceModule.h"
+#include "CDialogManager.h"
 #include "WindowSystem.h"
 
 CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate)
@@ -35,7 +36,7 @@ void CDataExchange::Fail()
     IWindowSystem* system = GetWindowSystem();
     system->SetFocus(m_lastControl);
     if (m_lastIsEdit)
-        system->SendMessage(m_lastControl, EM_SETSEL, 0, -1);
+        AfxSendMessage(m_lastControl, EM_SETSEL, 0, -1);
 }
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
@@ -116,9 +117,8 @@ void DDX_Check(CDataExchange* pDX, int id, int& value)
     HWND window = pDX->PrepareCtrl(id);
     if (window == nullptr)
         return;
-    IWindowSystem* system = GetWindowSystem();
     if (pDX->m_bSaveAndValidate)
-        value = system->SendMessage(window, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+        value = AfxSendMessage(window, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
     else
-        system->SendMessage(window, BM_SETCHECK, value == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
+        AfxSendMessage(window, BM_SETCHECK, value == 1 ? BST_CHECKED : BST_UNCHECKED, 0);
 }

@@ -56,6 +56,7 @@ void CDialogManager::Install(IWindowSystem& system, const WindowSystemCallbacks&
     WindowSystemCallbacks mine;
     mine.windowProc = &CDialogManager::WindowProcedure;
     mine.messageFilter = &CDialogManager::MessageFilter;
+    mine.controlInput = &CDialogManager::ControlInputProcedure;
     system.Install(mine);
 }
 
@@ -117,8 +118,10 @@ HWND CDialogManager::CreateDialogWindow(const CResourceModule& module, const Dia
         // template made it, so its styles say whether Tab may stop on it.
         entry.tabStop = (item.style & WS_TABSTOP) != 0 && (item.style & WS_VISIBLE) != 0 &&
                         (item.style & WS_DISABLED) == 0 && TakesInput(item);
+        entry.droppedHeight = IsClass(item, kComboBoxClass) ? layout.items[i].bottom - layout.items[i].top : -1;
         record.order.push_back(control);
         record.controls.try_emplace(item.id, control);
+        MakeControlModel(control, entry, item);
     }
     return window;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
+#include "CControlModel.h"
 #include "WindowSystem.h"
 
 class CFont;
@@ -12,8 +14,10 @@ class CWnd;
 // The dialog manager: what every window system back end would otherwise
 // repeat, above the window-system interface and without a toolkit. It keeps
 // one record per window the back end made for a dialog (the attached object,
-// the control's id and dialog, the fonts, icons and system menu), lays out
-// dialog templates in dialog units, knows the tab order, turns the keys of a
+// the control's id and dialog, the fonts, icons and system menu, the
+// control's state), lays out dialog templates in dialog units, knows the tab
+// order, answers the control messages and sends the controls' notifications
+// (BN_CLICKED, EN_CHANGE, CBN_SELENDOK, LVN_*), turns the keys of a
 // dialog into its commands (Enter the focused push button or the default
 // one, Esc Cancel, F1 help, Alt+Space the system menu) and decides the
 // buttons of a message box. The back end below makes and draws the windows
@@ -57,6 +61,16 @@ public:
     bool GetSystemMenu(HWND window, bool revert, std::vector<MenuItem>& items);
     void SetSystemMenu(HWND window, std::span<const MenuItem> items);
 
+    // A message to a window: a control message (EM_*, BM_*, CB_*, LVM_*,
+    // PBM_*) is answered from the control's model, and the change shown by
+    // the window system; anything else goes to the window system.
+    LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The state of a control, or null for a window without one.
+    const CControlModel* GetControlModel(HWND window) const;
+    // A combo box's window: its field with the dropped list below.
+    RECT GetWindowRect(HWND window) const;
+    void MoveWindow(HWND window, const RECT& rect, bool repaint);
+
     // A modal message box owned by `owner` (may be null); IDOK or IDCANCEL.
     int MessageBox(HWND owner, const CString& text, const CString& caption, UINT type);
 
@@ -78,6 +92,10 @@ private:
         bool pushButton = false;
         bool wantsReturn = false;  // a list opens its row on Enter
         bool tabStop = false;
+        std::unique_ptr<CControlModel> model;
+        // A combo box's height with its list dropped, which is its window's
+        // height as the program sees it; -1 for the field's own.
+        int droppedHeight = -1;
         // A dialog.
         bool isDialog = false;
         bool hasSystemMenu = false;
@@ -91,6 +109,7 @@ private:
 
     static LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static BOOL MessageFilter(int code, MSG* msg);
+    static void ControlInputProcedure(HWND control, const ControlInput& input);
 
     Record* Find(HWND window);
     const Record* Find(HWND window) const;
@@ -104,9 +123,26 @@ private:
     void SendButtonCommand(HWND dialog, int id);
     void ShowSystemMenu(HWND dialog, POINT screenPoint);
 
+    // The controls' state (CDialogManagerControls.cpp).
+    void MakeControlModel(HWND control, Record& record, const DialogItemTemplate& item);
+    LRESULT AnswerControlMessage(HWND control, CControlModel& model, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT AnswerComboMessage(HWND control, CComboBoxModel& combo, CControlModel& model, UINT message, WPARAM wParam,
+                               LPARAM lParam);
+    LRESULT AnswerListMessage(HWND control, CListModel& list, CControlModel& model, UINT message, WPARAM wParam,
+                              LPARAM lParam);
+    void OnControlInput(HWND control, const ControlInput& input);
+    void Show(HWND control, const CControlModel& model, const ControlChange& change) const;
+    void NotifyCommand(HWND control, WORD code) const;
+    LRESULT NotifyParent(HWND control, NMHDR& header) const;
+    void NotifyStateChanges(HWND control, const CListModel& list, const CListModel::StateChanges& changes) const;
+    CString AskOwner(HWND control, int row, int column) const;
+
     std::unordered_map<HWND, Record> m_records;
     WindowSystemCallbacks m_above;
 };
 
 // The manager made by AfxInitWindowSystem; null before.
 CDialogManager* AfxGetDialogManager();
+// A message to `window` through the manager, or straight to the window
+// system before there is one.
+LRESULT AfxSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "CDialogManager.h"
 #include "WindowSystem.h"
 
 namespace {
@@ -28,7 +29,7 @@ int CListCtrl::InsertColumn(int column, const char* heading, int format, int wid
 int CListCtrl::GetColumnWidth(int column) const
 {
     return m_hWnd != nullptr
-               ? static_cast<int>(GetWindowSystem()->SendMessage(m_hWnd, LVM_GETCOLUMNWIDTH, RowParam(column), 0))
+               ? static_cast<int>(AfxSendMessage(m_hWnd, LVM_GETCOLUMNWIDTH, RowParam(column), 0))
                : 0;
 }
 
@@ -69,7 +70,7 @@ CString CListCtrl::GetItemText(int item, int subItem) const
         cell.pszText = buffer.data();
         cell.cchTextMax = static_cast<int>(buffer.size());
         const auto length = static_cast<std::size_t>(
-            GetWindowSystem()->SendMessage(m_hWnd, LVM_GETITEMTEXT, RowParam(item), reinterpret_cast<LPARAM>(&cell)));
+            AfxSendMessage(m_hWnd, LVM_GETITEMTEXT, RowParam(item), reinterpret_cast<LPARAM>(&cell)));
         if (length + 1 < buffer.size())
             return CString(buffer.data(), length);
         buffer.assign(buffer.size() * 2, '\0');
@@ -83,7 +84,7 @@ BOOL CListCtrl::DeleteAllItems()
 
 int CListCtrl::GetItemCount() const
 {
-    return m_hWnd != nullptr ? static_cast<int>(GetWindowSystem()->SendMessage(m_hWnd, LVM_GETITEMCOUNT, 0, 0)) : 0;
+    return m_hWnd != nullptr ? static_cast<int>(AfxSendMessage(m_hWnd, LVM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
 BOOL CListCtrl::SetItemData(int item, DWORD_PTR data)
@@ -102,7 +103,7 @@ DWORD_PTR CListCtrl::GetItemData(int item) const
     LVITEM row;
     row.mask = LVIF_PARAM;
     row.iItem = item;
-    GetWindowSystem()->SendMessage(m_hWnd, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&row));
+    AfxSendMessage(m_hWnd, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&row));
     return static_cast<DWORD_PTR>(row.lParam);
 }
 
@@ -119,7 +120,7 @@ BOOL CListCtrl::RedrawItems(int first, int last)
 int CListCtrl::GetNextItem(int item, int flags) const
 {
     return m_hWnd != nullptr
-               ? static_cast<int>(GetWindowSystem()->SendMessage(m_hWnd, LVM_GETNEXTITEM, RowParam(item), flags))
+               ? static_cast<int>(AfxSendMessage(m_hWnd, LVM_GETNEXTITEM, RowParam(item), flags))
                : -1;
 }
 
@@ -133,7 +134,7 @@ BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
 
 UINT CListCtrl::GetItemState(int item, UINT mask) const
 {
-    return m_hWnd != nullptr ? static_cast<UINT>(GetWindowSystem()->SendMessage(m_hWnd, LVM_GETITEMSTATE,
+    return m_hWnd != nullptr ? static_cast<UINT>(AfxSendMessage(m_hWnd, LVM_GETITEMSTATE,
                                                                                 RowParam(item), static_cast<LPARAM>(mask)))
                              : 0;
 }
@@ -145,10 +146,10 @@ BOOL CListCtrl::EnsureVisible(int item, BOOL partialOK)
 
 int CListCtrl::GetTopIndex() const
 {
-    return m_hWnd != nullptr ? static_cast<int>(GetWindowSystem()->SendMessage(m_hWnd, LVM_GETTOPINDEX, 0, 0)) : 0;
+    return m_hWnd != nullptr ? static_cast<int>(AfxSendMessage(m_hWnd, LVM_GETTOPINDEX, 0, 0)) : 0;
 }
 
 int CListCtrl::GetCountPerPage() const
 {
-    return m_hWnd != nullptr ? static_cast<int>(GetWindowSystem()->SendMessage(m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0)) : 0;
+    return m_hWnd != nullptr ? static_cast<int>(AfxSendMessage(m_hWnd, LVM_GETCOUNTPERPAGE, 0, 0)) : 0;
 }

@@ -1,5 +1,6 @@
 #include "CProgressCtrl.h"
 
+#include "CDialogManager.h"
 #include "WindowSystem.h"
 
 void CProgressCtrl::SetRange32(int low, int high)
@@ -11,7 +12,7 @@ void CProgressCtrl::GetRange(int& low, int& high) const
 {
     PBRANGE range;
     if (m_hWnd != nullptr)
-        GetWindowSystem()->SendMessage(m_hWnd, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
+        AfxSendMessage(m_hWnd, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
     low = range.iLow;
     high = range.iHigh;
 }
@@ -23,5 +24,5 @@ int CProgressCtrl::SetPos(int position)
 
 int CProgressCtrl::GetPos() const
 {
-    return m_hWnd != nullptr ? static_cast<int>(GetWindowSystem()->SendMessage(m_hWnd, PBM_GETPOS, 0, 0)) : 0;
+    return m_hWnd != nullptr ? static_cast<int>(AfxSendMessage(m_hWnd, PBM_GETPOS, 0, 0)) : 0;
 }

@@ -183,7 +183,7 @@ CFont* CWnd::GetFont() const
 void CWnd::GetWindowRect(RECT* rect) const
 {
     if (m_hWnd != nullptr && rect != nullptr)
-        *rect = System()->GetWindowRect(m_hWnd);
+        *rect = Manager() != nullptr ? Manager()->GetWindowRect(m_hWnd) : System()->GetWindowRect(m_hWnd);
 }
 
 void CWnd::ScreenToClient(RECT* rect) const
@@ -196,8 +196,13 @@ void CWnd::ScreenToClient(RECT* rect) const
 
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL repaint)
 {
-    if (m_hWnd != nullptr)
-        System()->MoveWindow(m_hWnd, RECT{x, y, x + width, y + height}, repaint != FALSE);
+    if (m_hWnd == nullptr)
+        return;
+    const RECT rect{x, y, x + width, y + height};
+    if (Manager() != nullptr)
+        Manager()->MoveWindow(m_hWnd, rect, repaint != FALSE);
+    else
+        System()->MoveWindow(m_hWnd, rect, repaint != FALSE);
 }
 
 void CWnd::MoveWindow(const RECT* rect, BOOL repaint)
@@ -215,7 +220,7 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type)
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return m_hWnd != nullptr ? System()->SendMessage(m_hWnd, message, wParam, lParam) : 0;
+    return m_hWnd != nullptr ? AfxSendMessage(m_hWnd, message, wParam, lParam) : 0;
 }
 
 BOOL CWnd::DestroyWindow()

@@ -3,10 +3,12 @@
 #include <span>
 #include <vector>
 
+#include "ControlChange.h"
 #include "WinTypes.h"
 #include "platform/text/CString.h"
 #include "WaitCondition.h"
 
+class CControlModel;
 struct CResourceModule;
 struct DialogTemplate;
 struct IconResource;
@@ -14,9 +16,10 @@ struct IconResource;
 // The window system under the dialog classes: only what differs from one
 // back end to another. Making, showing and drawing windows and controls,
 // input, timers and the wait live here; the records of the windows, dialog
-// units, tab order, the dialog keys, the system menu's items and the rules
-// of message boxes live above it, in CDialogManager, so that a second back
-// end does not repeat them.
+// units, tab order, the dialog keys, the system menu's items, the rules of
+// message boxes and the state of the controls (CControlModel: items,
+// selections, check states, rows, ranges) live above it, in CDialogManager,
+// so that a second back end does not repeat them.
 //
 // A window is a handle (HWND) that stays the same for the window's life.
 // Texts cross this line as code page 932, sizes as pixels, fonts as LOGFONT
@@ -30,9 +33,11 @@ struct IconResource;
 // destroyed, its window procedure gets WM_NCDESTROY last. A right click on
 // a dialog's own background is WM_CONTEXTMENU, the point on the screen in
 // lParam. Files dropped on a window that accepts them reach its procedure
-// as WM_DROPFILES, the drop's record (HDROP) in wParam. An edit tells its
-// dialog of text the user changed as WM_COMMAND EN_CHANGE, of the program's
-// own SetWindowText nothing.
+// as WM_DROPFILES, the drop's record (HDROP) in wParam. What the user does
+// to a control goes to `controlInput` (the program's own changes never do):
+// a button pressed, text typed, a combo box's item chosen, a list's row
+// selected or opened, a heading clicked. The manager brings the control's
+// model up to date and sends the dialog its notification.
 //
 // What a back end may lack has a default that does nothing: icons, moving
 // by the window manager, drops, the alert sound, popup menus.
@@ -40,6 +45,7 @@ struct WindowSystemCallbacks {
     LRESULT (*windowProc)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
     // True when the message was consumed; `code` is MSGF_*.
     BOOL (*messageFilter)(int code, MSG* msg) = nullptr;
+    void (*controlInput)(HWND control, const ControlInput& input) = nullptr;
 };
 
 // An item of a window's system menu; the text may carry a tab and the key
@@ -119,8 +125,8 @@ public:
     virtual bool IsWindowVisible(HWND window) const = 0;
     virtual bool IsIconic(HWND window) const = 0;
     // In pixels: the client area (left and top 0); the window in screen
-    // coordinates (for a combo box with its dropped list); the client area's
-    // origin on the screen.
+    // coordinates (a combo box's field alone: the dialog manager keeps the
+    // height of its dropped list); the client area's origin on the screen.
     virtual RECT GetClientRect(HWND window) const = 0;
     virtual RECT GetWindowRect(HWND window) const = 0;
     virtual POINT GetClientOrigin(HWND window) const = 0;
@@ -134,10 +140,19 @@ public:
     // Draws the window's text in the font `description`.
     virtual void ApplyFont(HWND /*window*/, const LOGFONT& /*description*/, bool /*redraw*/) {}
 
-    // A control message (EM_*, BM_*, CB_*, LVM_*, PBM_*) is answered by the
-    // control, and WM_NEXTDLGCTL with lParam TRUE moves a dialog's focus to
-    // control wParam as Tab does (an edit's text selected); any other
-    // message goes to the window's procedure.
+    // Shows the part `change` of a control's model, which the dialog manager
+    // has just changed: the model is the control's for the control's life,
+    // so that a list may read its cells (and an owner-data list ask its
+    // owner) whenever it draws them. The control answers nothing up for a
+    // change it is shown.
+    virtual void ShowControl(HWND control, const CControlModel& model, const ControlChange& change) = 0;
+
+    // Of the control messages, the manager leaves to the back end only those
+    // about what a list draws: LVM_ENSUREVISIBLE, LVM_GETTOPINDEX,
+    // LVM_GETCOUNTPERPAGE, LVM_GETCOLUMNWIDTH and LVM_SETCOLUMNWIDTH.
+    // WM_NEXTDLGCTL with lParam TRUE moves a dialog's focus to control
+    // wParam as Tab does (an edit's text selected); any other message goes
+    // to the window's procedure.
     virtual LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // The state of VK_SHIFT, VK_CONTROL or VK_MENU when the key message
     // being handled was made: negative when held down.

@@ -57,14 +57,17 @@ QWidget* MakeButton(const DialogItemTemplate& item, QWidget* parent, const Windo
     }
     case BS_AUTOCHECKBOX: {
         auto* box = new QCheckBox(ItemText(item), parent);
-        QObject::connect(box, &QAbstractButton::clicked, box, [box, &records] { records.NotifyParent(box, BN_CLICKED); });
+        QObject::connect(box, &QAbstractButton::clicked, box, [box, &records](bool checked) {
+            records.Report(box, {ControlInput::What::Clicked, checked ? BST_CHECKED : BST_UNCHECKED});
+        });
         return box;
     }
     default: {
         auto* button = new QPushButton(ItemText(item), parent);
         button->setAutoDefault(false);
         button->setDefault((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
-        QObject::connect(button, &QAbstractButton::clicked, button, [button, &records] { records.NotifyParent(button, BN_CLICKED); });
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [button, &records] { records.Report(button, {ControlInput::What::Clicked}); });
         return button;
     }
     }
@@ -97,7 +100,8 @@ QWidget* MakeEdit(const DialogItemTemplate& item, QWidget* parent, const WindowR
     if ((item.style & ES_RIGHT) != 0 || (item.exStyle & WS_EX_RIGHT) != 0)
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Only what the user types: the program's own SetWindowText says nothing.
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, &records] { records.NotifyParent(edit, EN_CHANGE); });
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [edit, &records] { records.Report(edit, {ControlInput::What::TextEdited}); });
     return edit;
 }
 
@@ -112,30 +116,30 @@ QWidget* MakeComboBox(const DialogItemTemplate& item, QWidget* parent, WindowRec
         if ((item.exStyle & WS_EX_RIGHT) != 0)
             combo->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    records.Of(combo).sorted = (item.style & CBS_SORT) != 0;
+    // The user moves the selection with the keys or the wheel as well as by
+    // choosing from the list; only a choice is told to the dialog.
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [combo, &records](int index) { records.Report(combo, {ControlInput::What::ComboSelection, index}); });
     QObject::connect(combo, &QComboBox::activated, combo,
-                     [combo, &records] { records.NotifyParent(combo, CBN_SELENDOK); });
+                     [combo, &records](int index) { records.Report(combo, {ControlInput::What::ComboChosen, index}); });
     return combo;
 }
 
 QWidget* MakeList(const DialogItemTemplate& item, QWidget* parent, WindowRecords& records)
 {
-    auto* list = new ListView(records, (item.style & LVS_OWNERDATA) != 0, parent);
+    auto* list = new ListView(records, parent);
     if ((item.style & WS_BORDER) == 0 && (item.exStyle & WS_EX_CLIENTEDGE) == 0)
         list->setFrameShape(QFrame::NoFrame);
-    records.Of(list).wantsReturn = true;
     return list;
 }
 
-QWidget* MakeProgress(QWidget* parent, WindowRecords& records)
+QWidget* MakeProgress(QWidget* parent)
 {
     auto* bar = new QProgressBar(parent);
     // The window system's bar shows no figure; screen readers still read
-    // the percentage.
+    // the percentage. The range and position come with the model.
     bar->setTextVisible(false);
-    const WindowRecord& record = records.Of(bar);
-    bar->setRange(record.rangeLow, record.rangeHigh);
-    bar->setValue(record.rangeLow);
+    bar->setValue(0);
     bar->setFocusPolicy(Qt::NoFocus);
     return bar;
 }
@@ -174,7 +178,7 @@ QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent, const Dial
     if (IsClass(item, kListViewClass))
         return MakeList(item, parent, build.records);
     if (IsClass(item, kProgressClass))
-        return MakeProgress(parent, build.records);
+        return MakeProgress(parent);
     return nullptr;
 }
 
@@ -314,7 +318,6 @@ DialogWindow* BuildDialogWindow(const DialogBuild& build)
         if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             // The template's height is that of the dropped list.
             combo->setGeometry(x, y, width, combo->sizeHint().height());
-            build.records.Of(combo).droppedHeight = height;
         } else {
             widget->setGeometry(x, y, width, height);
         }

@@ -2,125 +2,72 @@
 
 #include <algorithm>
 
+#include "QtText.h"
+#include "platform/dialog/CListModel.h"
 #include "platform/dialog/CommonControls.h"
 
-ListModel::ListModel(bool ownerData, OwnerText ownerText)
-    : m_ownerData(ownerData), m_ownerText(std::move(ownerText))
+void ListModel::Show(const CListModel* source, const ControlChange& change)
 {
-}
-
-int ListModel::InsertColumn(int column, const QString& heading, int format)
-{
-    const int at = std::clamp(column, 0, columnCount());
-    beginInsertColumns(QModelIndex(), at, at);
-    m_columns.insert(m_columns.begin() + at, Column{heading, format});
-    for (Row& row : m_rows) {
-        if (static_cast<std::size_t>(at) < row.cells.size())
-            row.cells.insert(row.cells.begin() + at, QString());
+    using What = ControlChange::What;
+    if (source == nullptr) {
+        m_source = nullptr;
+        return;
     }
-    endInsertColumns();
-    return at;
-}
-
-int ListModel::InsertRow(int row, const QString& text, LPARAM data)
-{
-    if (m_ownerData)
-        return -1;
-    const int at = std::clamp(row, 0, rowCount());
-    beginInsertRows(QModelIndex(), at, at);
-    m_rows.insert(m_rows.begin() + at, Row{{text}, data});
-    endInsertRows();
-    return at;
-}
-
-bool ListModel::SetText(int row, int column, const QString& text)
-{
-    if (m_ownerData || !HasRow(row) || column < 0 || column >= columnCount())
-        return false;
-    std::vector<QString>& cells = m_rows[static_cast<std::size_t>(row)].cells;
-    if (static_cast<std::size_t>(column) >= cells.size())
-        cells.resize(static_cast<std::size_t>(column) + 1);
-    cells[static_cast<std::size_t>(column)] = text;
-    emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
-    return true;
-}
-
-bool ListModel::SetRowData(int row, LPARAM data)
-{
-    if (m_ownerData || !HasRow(row))
-        return false;
-    m_rows[static_cast<std::size_t>(row)].data = data;
-    return true;
-}
-
-LPARAM ListModel::RowData(int row) const
-{
-    return !m_ownerData && HasRow(row) ? m_rows[static_cast<std::size_t>(row)].data : 0;
-}
-
-QString ListModel::Text(int row, int column) const
-{
-    if (!HasRow(row) || column < 0 || column >= columnCount())
-        return {};
-    if (m_ownerData)
-        return m_ownerText ? m_ownerText(row, column) : QString();
-    const std::vector<QString>& cells = m_rows[static_cast<std::size_t>(row)].cells;
-    return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)] : QString();
-}
-
-void ListModel::Clear()
-{
-    beginResetModel();
-    m_rows.clear();
-    m_ownerRows = 0;
-    endResetModel();
-}
-
-bool ListModel::SetRowCount(int count)
-{
-    if (!m_ownerData)
-        return false;
-    const int wanted = std::max(count, 0);
-    if (wanted < m_ownerRows) {
-        beginRemoveRows(QModelIndex(), wanted, m_ownerRows - 1);
-        m_ownerRows = wanted;
-        endRemoveRows();
-    } else if (wanted > m_ownerRows) {
-        beginInsertRows(QModelIndex(), m_ownerRows, wanted - 1);
-        m_ownerRows = wanted;
+    switch (change.what) {
+    case What::RowsInserted:
+        beginInsertRows(QModelIndex(), change.first, change.last);
+        m_rows += change.last - change.first + 1;
         endInsertRows();
+        break;
+    case What::RowsRemoved:
+        beginRemoveRows(QModelIndex(), change.first, change.last);
+        m_rows -= change.last - change.first + 1;
+        endRemoveRows();
+        break;
+    case What::ColumnInserted:
+        beginInsertColumns(QModelIndex(), change.first, change.first);
+        ++m_columns;
+        endInsertColumns();
+        break;
+    case What::Cells: Refresh(change.first, change.last, change.column); break;
+    case What::RowsReset:
+    case What::All:
+        beginResetModel();
+        m_source = source;
+        m_rows = source->RowCount();
+        m_columns = source->ColumnCount();
+        endResetModel();
+        break;
+    default: break;
     }
-    // The rows that stay may hold other texts now.
-    Refresh(0, m_ownerRows - 1);
-    return true;
 }
 
-void ListModel::Refresh(int first, int last)
+void ListModel::Refresh(int first, int last, int column)
 {
     const int from = std::max(first, 0);
-    const int to = std::min(last, rowCount() - 1);
-    if (from > to || columnCount() == 0)
+    const int to = std::min(last, m_rows - 1);
+    if (from > to || m_columns == 0)
         return;
-    emit dataChanged(index(from, 0), index(to, columnCount() - 1), {Qt::DisplayRole});
+    const int left = column >= 0 ? std::min(column, m_columns - 1) : 0;
+    const int right = column >= 0 ? left : m_columns - 1;
+    emit dataChanged(index(from, left), index(to, right), {Qt::DisplayRole});
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const
 {
-    if (parent.isValid())
-        return 0;
-    return m_ownerData ? m_ownerRows : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+    return parent.isValid() ? 0 : m_columns;
 }
 
 Qt::Alignment ListModel::AlignmentOf(int column) const
 {
-    if (column < 0 || column >= columnCount())
+    if (m_source == nullptr || column < 0 || column >= m_source->ColumnCount())
         return Qt::AlignLeft | Qt::AlignVCenter;
-    switch (m_columns[static_cast<std::size_t>(column)].format & LVCFMT_JUSTIFYMASK) {
+    switch (m_source->ColumnAt(column).format & LVCFMT_JUSTIFYMASK) {
     case LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
     case LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
@@ -132,7 +79,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
     // Only the text goes to the owner; the view asks for a cell's other
     // roles (font, colours, alignment) many times as it paints.
     switch (role) {
-    case Qt::DisplayRole: return Text(index.row(), index.column());
+    case Qt::DisplayRole:
+        return m_source != nullptr ? ToQString(m_source->Text(index.row(), index.column())) : QString();
     case Qt::TextAlignmentRole: return static_cast<int>(AlignmentOf(index.column()));
     default: return {};
     }
@@ -140,10 +88,10 @@ QVariant ListModel::data(const QModelIndex& index, int role) const
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+    if (orientation != Qt::Horizontal || m_source == nullptr || section < 0 || section >= m_source->ColumnCount())
         return {};
     switch (role) {
-    case Qt::DisplayRole: return m_columns[static_cast<std::size_t>(section)].heading;
+    case Qt::DisplayRole: return ToQString(m_source->ColumnAt(section).heading);
     case Qt::TextAlignmentRole: return static_cast<int>(AlignmentOf(section));
     default: return {};
     }

@@ -1,42 +1,24 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <functional>
-#include <vector>
 
-#include "platform/dialog/WinTypes.h"
+#include "platform/dialog/ControlChange.h"
 
-// The rows and columns of a list view. A stored list keeps each row's cell
-// texts and the program's value; an owner-data list keeps only the number of
-// rows and asks `ownerText` for a cell's text each time the view wants it,
-// which is only for the rows it draws or a screen reader reads.
+class CListModel;
+
+// The toolkit's face of a list's model, which the dialog manager keeps: the
+// texts, headings and alignments are read from it as the view draws them
+// (an owner-data list's texts thus only for the rows drawn or read). The
+// numbers of rows and columns are the view's own, brought up to the
+// model's by each change shown (Show), so that the view hears of rows that
+// go while it can still reach them.
 class ListModel final : public QAbstractTableModel {
 public:
-    using OwnerText = std::function<QString(int row, int column)>;
+    ListModel() = default;
 
-    ListModel(bool ownerData, OwnerText ownerText);
-
-    bool OwnerData() const { return m_ownerData; }
-
-    // The column's index; cells of stored rows move along with the columns.
-    int InsertColumn(int column, const QString& heading, int format);
-
-    // Stored rows; each false or -1 for an owner-data list or a row that is
-    // not there.
-    int InsertRow(int row, const QString& text, LPARAM data);
-    bool SetText(int row, int column, const QString& text);
-    bool SetRowData(int row, LPARAM data);
-    LPARAM RowData(int row) const;
-
-    // The text of a cell: the stored one, or the owner's.
-    QString Text(int row, int column) const;
-    // Forgets every row (an owner-data list has none afterwards either).
-    void Clear();
-    // The number of rows of an owner-data list: rows past the new end go,
-    // new ones are added at the end, so the others keep their selection.
-    bool SetRowCount(int count);
-    // The rows from `first` to `last` are drawn afresh.
-    void Refresh(int first, int last);
+    // Shows a change of `source`, which stays the list's for its life; null
+    // when the view goes.
+    void Show(const CListModel* source, const ControlChange& change);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -45,21 +27,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct Column {
-        QString heading;
-        int format = 0;
-    };
-    struct Row {
-        std::vector<QString> cells;
-        LPARAM data = 0;
-    };
-
-    bool HasRow(int row) const { return row >= 0 && row < rowCount(); }
+    void Refresh(int first, int last, int column);
     Qt::Alignment AlignmentOf(int column) const;
 
-    bool m_ownerData;
-    OwnerText m_ownerText;
-    std::vector<Column> m_columns;
-    std::vector<Row> m_rows;
-    int m_ownerRows = 0;
+    const CListModel* m_source = nullptr;
+    int m_rows = 0;
+    int m_columns = 0;
 };

@@ -4,33 +4,21 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <array>
-#include <cstring>
 
 #include "QtText.h"
 #include "WindowRecord.h"
+#include "platform/dialog/CListModel.h"
 
 namespace {
-
-// Room for a cell's text from the owner: a file name of 255 characters in
-// code page 932 and its terminator, with some to spare.
-constexpr int kCellTextBytes = 1024;
 
 int IntOf(WPARAM value)
 {
     return static_cast<int>(static_cast<std::intptr_t>(value));
 }
 
-QString TextOf(const char* text)
-{
-    return text != nullptr ? ToQString(text) : QString();
-}
-
 }  // namespace
 
-ListView::ListView(WindowRecords& records, bool ownerData, QWidget* parent)
-    : QTableView(parent), m_records(records),
-      m_model(ownerData, [this](int row, int column) { return AskOwner(row, column); })
+ListView::ListView(WindowRecords& records, QWidget* parent) : QTableView(parent), m_records(records)
 {
     setModel(&m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -55,14 +43,8 @@ ListView::ListView(WindowRecords& records, bool ownerData, QWidget* parent)
     headings->setSectionResizeMode(QHeaderView::Interactive);
     headings->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    connect(headings, &QHeaderView::sectionClicked, this, [this](int column) {
-        NMLISTVIEW info;
-        info.hdr.code = LVN_COLUMNCLICK;
-        info.iItem = -1;
-        info.iSubItem = column;
-        if (!m_closing)
-            m_records.NotifyParent(this, info.hdr);
-    });
+    connect(headings, &QHeaderView::sectionClicked, this,
+            [this](int column) { Report({ControlInput::What::ColumnClicked, column}); });
     // Only a double click opens a row, whatever the desktop's single-click
     // setting: a single click selects, as in the window system's list.
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -74,71 +56,87 @@ ListView::ListView(WindowRecords& records, bool ownerData, QWidget* parent)
 ListView::~ListView()
 {
     m_closing = true;
-    // The model is a member and goes before the view: the view lets go of
-    // it first.
+    // Nothing is read from the list's model any more, which goes with the
+    // dialog's records. The toolkit's model is a member and goes before the
+    // view: the view lets go of it first.
+    m_model.Show(nullptr, {});
     setModel(nullptr);
 }
 
-QString ListView::AskOwner(int row, int column) const
+void ListView::Report(const ControlInput& input)
 {
-    if (m_closing)
-        return {};
-    std::array<char, kCellTextBytes> buffer{};
-    NMLVDISPINFO info;
-    info.hdr.code = LVN_GETDISPINFO;
-    info.item.mask = LVIF_TEXT;
-    info.item.iItem = row;
-    info.item.iSubItem = column;
-    info.item.pszText = buffer.data();
-    info.item.cchTextMax = kCellTextBytes;
-    m_records.NotifyParent(const_cast<ListView*>(this), info.hdr);
-    // The owner copied the text into the buffer, or pointed at its own.
-    const char* text = info.item.pszText;
-    if (text == nullptr)
-        return {};
-    if (text == buffer.data())
-        return ToQString(CString(text, strnlen(text, buffer.size())));
-    return ToQString(text);
+    if (!m_closing && !m_showing)
+        m_records.Report(this, input);
+}
+
+void ListView::ReportState()
+{
+    Report({ControlInput::What::ListState, SelectedRow(), currentIndex().isValid() ? currentIndex().row() : -1});
 }
 
 void ListView::Activate(int row)
 {
-    if (m_closing || row < 0 || row >= m_model.rowCount())
-        return;
-    NMITEMACTIVATE info;
-    info.hdr.code = LVN_ITEMACTIVATE;
-    info.iItem = row;
-    info.uNewState = LVIS_SELECTED | LVIS_FOCUSED;
-    m_records.NotifyParent(this, info.hdr);
-}
-
-void ListView::NotifyStateChange(int row, UINT newState, UINT oldState)
-{
-    NMLISTVIEW info;
-    info.hdr.code = LVN_ITEMCHANGED;
-    info.iItem = row;
-    info.uNewState = newState;
-    info.uOldState = oldState;
-    info.uChanged = LVIF_STATE;
-    info.lParam = m_model.RowData(row);
-    m_records.NotifyParent(this, info.hdr);
+    if (row >= 0 && row < m_model.rowCount())
+        Report({ControlInput::What::ListActivated, row});
 }
 
 void ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     QTableView::selectionChanged(selected, deselected);
-    if (m_closing)
+    ReportState();
+}
+
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    ReportState();
+}
+
+void ListView::Show(const CListModel& list, const ControlChange& change)
+{
+    m_showing = true;
+    m_model.Show(&list, change);
+    if (change.what == ControlChange::What::ColumnInserted)
+        SizeColumn(list, change.first);
+    if (change.what == ControlChange::What::Cells)
+        viewport()->update();
+    // The view's own selection follows the rows it keeps; the model's is
+    // the one that counts.
+    if (change.what != ControlChange::What::ColumnInserted && change.what != ControlChange::What::Cells)
+        ShowSelection(list);
+    m_showing = false;
+}
+
+void ListView::ShowSelection(const CListModel& list)
+{
+    QItemSelectionModel* selection = selectionModel();
+    const int focused = list.FocusedRow();
+    if (focused >= 0 && focused < m_model.rowCount()) {
+        if (currentIndex().row() != focused)
+            selection->setCurrentIndex(m_model.index(focused, 0), QItemSelectionModel::NoUpdate);
+    } else if (currentIndex().isValid()) {
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    const int selected = list.SelectedRow();
+    if (selected >= 0 && selected < m_model.rowCount()) {
+        if (SelectedRow() != selected)
+            selection->select(m_model.index(selected, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else if (SelectedRow() >= 0) {
+        selection->clearSelection();
+    }
+}
+
+void ListView::SizeColumn(const CListModel& list, int column)
+{
+    if (column < 0 || column >= list.ColumnCount())
         return;
-    // One notification per row: first the row that lost the selection,
-    // then the one that has it.
-    for (const QItemSelectionRange& range : deselected) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            NotifyStateChange(row, 0, LVIS_SELECTED);
+    const CListModel::Column& description = list.ColumnAt(column);
+    int width = description.width;
+    if (width < 0) {
+        constexpr int kHeadingPadding = 16;
+        width = horizontalHeader()->fontMetrics().horizontalAdvance(ToQString(description.heading)) + kHeadingPadding;
     }
-    for (const QItemSelectionRange& range : selected) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            NotifyStateChange(row, LVIS_SELECTED, 0);
-    }
+    horizontalHeader()->resizeSection(column, width);
 }
 
 void ListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
@@ -235,19 +233,14 @@ QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     const int column = current.isValid() ? current.column() : 0;
     const int page = RowsPerPage();
     const int top = TopRow();
+    const auto moveTo = [&](CListModel::PageKey key) {
+        return m_model.index(CListModel::RowAfterKey(key, row, rows, top, page), column);
+    };
     switch (action) {
-    case MoveHome: return m_model.index(0, column);
-    case MoveEnd: return m_model.index(rows - 1, column);
-    case MovePageDown: {
-        // First to the last row wholly shown, then a page further.
-        const int bottom = std::min(top + page - 1, rows - 1);
-        const int target = row < bottom ? bottom : std::min(row + page - 1, rows - 1);
-        return m_model.index(std::max(target, 0), column);
-    }
-    case MovePageUp: {
-        const int target = row > top ? top : std::max(row - (page - 1), 0);
-        return m_model.index(target, column);
-    }
+    case MoveHome: return moveTo(CListModel::PageKey::Home);
+    case MoveEnd: return moveTo(CListModel::PageKey::End);
+    case MovePageDown: return moveTo(CListModel::PageKey::PageDown);
+    case MovePageUp: return moveTo(CListModel::PageKey::PageUp);
     case MoveLeft:
     case MoveRight: {
         QScrollBar* bar = horizontalScrollBar();
@@ -256,67 +249,6 @@ QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     }
     default: return QTableView::moveCursor(action, modifiers);
     }
-}
-
-LRESULT ListView::InsertColumn(int column, const LVCOLUMN& description)
-{
-    const QString heading = (description.mask & LVCF_TEXT) != 0 ? TextOf(description.pszText) : QString();
-    const int format = (description.mask & LVCF_FMT) != 0 ? description.fmt : LVCFMT_LEFT;
-    const int at = m_model.InsertColumn(column, heading, format);
-    int width = description.cx;
-    if ((description.mask & LVCF_WIDTH) == 0 || width < 0) {
-        constexpr int kHeadingPadding = 16;
-        width = horizontalHeader()->fontMetrics().horizontalAdvance(heading) + kHeadingPadding;
-    }
-    horizontalHeader()->resizeSection(at, width);
-    return at;
-}
-
-LRESULT ListView::NextItem(int start, int flags) const
-{
-    const int rows = m_model.rowCount();
-    const int selected = SelectedRow();
-    const int focused = currentIndex().isValid() ? currentIndex().row() : -1;
-    const int first = std::max(start + 1, 0);
-    if ((flags & (LVNI_SELECTED | LVNI_FOCUSED)) == 0)
-        return first < rows ? first : -1;
-    // With one row selected at most, the candidates are that row and the
-    // focused one.
-    for (const int row : {std::min(selected, focused), std::max(selected, focused)}) {
-        if (row < first)
-            continue;
-        const bool matches = ((flags & LVNI_SELECTED) == 0 || row == selected) &&
-                             ((flags & LVNI_FOCUSED) == 0 || row == focused);
-        if (matches)
-            return row;
-    }
-    return -1;
-}
-
-LRESULT ListView::SetItemState(int row, UINT state, UINT mask)
-{
-    const int rows = m_model.rowCount();
-    if (row < -1 || row >= rows)
-        return FALSE;
-    QItemSelectionModel* selection = selectionModel();
-    if ((mask & LVIS_FOCUSED) != 0 && row >= 0) {
-        if ((state & LVIS_FOCUSED) != 0)
-            selection->setCurrentIndex(m_model.index(row, 0), QItemSelectionModel::NoUpdate);
-        else if (currentIndex().row() == row)
-            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    }
-    if ((mask & LVIS_SELECTED) != 0) {
-        if (row < 0) {
-            // One row at a time: only clearing applies to every row.
-            if ((state & LVIS_SELECTED) == 0)
-                selection->clearSelection();
-        } else {
-            const auto command = (state & LVIS_SELECTED) != 0 ? QItemSelectionModel::ClearAndSelect
-                                                              : QItemSelectionModel::Deselect;
-            selection->select(m_model.index(row, 0), command | QItemSelectionModel::Rows);
-        }
-    }
-    return TRUE;
 }
 
 LRESULT ListView::EnsureRowVisible(int row, bool partialOK)
@@ -333,54 +265,10 @@ LRESULT ListView::EnsureRowVisible(int row, bool partialOK)
     return TRUE;
 }
 
-LRESULT ListView::CopyCellText(int row, LVITEM& cell) const
-{
-    if (cell.pszText == nullptr || cell.cchTextMax <= 0)
-        return 0;
-    const CString text = ToCString(m_model.Text(row, cell.iSubItem));
-    const auto length = std::min(static_cast<std::size_t>(text.GetLength()), static_cast<std::size_t>(cell.cchTextMax) - 1);
-    std::memcpy(cell.pszText, text.GetString(), length);
-    cell.pszText[length] = '\0';
-    return static_cast<LRESULT>(length);
-}
-
 LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* item = reinterpret_cast<LVITEM*>(lParam);
     switch (message) {
-    case LVM_GETITEMCOUNT: return m_model.rowCount();
-    case LVM_GETITEM:
-        if (item == nullptr || !(item->iItem >= 0 && item->iItem < m_model.rowCount()))
-            return FALSE;
-        if ((item->mask & LVIF_PARAM) != 0)
-            item->lParam = m_model.RowData(item->iItem);
-        return TRUE;
-    case LVM_SETITEM: {
-        if (item == nullptr)
-            return FALSE;
-        bool done = true;
-        if ((item->mask & LVIF_TEXT) != 0)
-            done = m_model.SetText(item->iItem, item->iSubItem, TextOf(item->pszText));
-        if ((item->mask & LVIF_PARAM) != 0)
-            done = done && m_model.SetRowData(item->iItem, item->lParam);
-        return done ? TRUE : FALSE;
-    }
-    case LVM_INSERTITEM:
-        if (item == nullptr)
-            return -1;
-        return m_model.InsertRow(item->iItem, (item->mask & LVIF_TEXT) != 0 ? TextOf(item->pszText) : QString(),
-                                 (item->mask & LVIF_PARAM) != 0 ? item->lParam : 0);
-    case LVM_DELETEALLITEMS: m_model.Clear(); return TRUE;
-    case LVM_GETNEXTITEM: return NextItem(IntOf(wParam), static_cast<int>(lParam));
     case LVM_ENSUREVISIBLE: return EnsureRowVisible(IntOf(wParam), lParam != 0);
-    case LVM_REDRAWITEMS:
-        m_model.Refresh(IntOf(wParam), static_cast<int>(lParam));
-        viewport()->update();
-        return TRUE;
-    case LVM_INSERTCOLUMN: {
-        const auto* column = reinterpret_cast<const LVCOLUMN*>(lParam);
-        return column != nullptr ? InsertColumn(IntOf(wParam), *column) : -1;
-    }
     case LVM_GETCOLUMNWIDTH: {
         const int column = IntOf(wParam);
         return column >= 0 && column < m_model.columnCount() ? horizontalHeader()->sectionSize(column) : 0;
@@ -394,21 +282,6 @@ LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case LVM_GETTOPINDEX: return TopRow();
     case LVM_GETCOUNTPERPAGE: return RowsPerPage();
-    case LVM_SETITEMSTATE:
-        return item != nullptr ? SetItemState(IntOf(wParam), item->state, item->stateMask) : FALSE;
-    case LVM_GETITEMSTATE: {
-        const int row = IntOf(wParam);
-        UINT state = 0;
-        if (row >= 0 && row == SelectedRow())
-            state |= LVIS_SELECTED;
-        if (row >= 0 && currentIndex().isValid() && currentIndex().row() == row)
-            state |= LVIS_FOCUSED;
-        return static_cast<LRESULT>(state & static_cast<UINT>(lParam));
-    }
-    case LVM_GETITEMTEXT: return item != nullptr ? CopyCellText(IntOf(wParam), *item) : 0;
-    case LVM_SETITEMTEXT:
-        return item != nullptr && m_model.SetText(IntOf(wParam), item->iSubItem, TextOf(item->pszText)) ? TRUE : FALSE;
-    case LVM_SETITEMCOUNT: return m_model.SetRowCount(IntOf(wParam)) ? TRUE : FALSE;
     default: return 0;
     }
 }

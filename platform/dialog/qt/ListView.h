@@ -5,6 +5,7 @@
 #include "ListModel.h"
 #include "platform/dialog/CommonControls.h"
 
+class CListModel;
 class WindowRecords;
 
 // The window system's list view in report view, on a table view over a
@@ -13,15 +14,19 @@ class WindowRecords;
 // window system's list does (Home and End to the first and last row, PageUp
 // and PageDown first to the edge of the page, then a page further; Left and
 // Right scroll sideways); Tab leaves it. Enter and a double click open the
-// selected row. Everything the program hears goes to the dialog as
-// WM_NOTIFY: a clicked heading, an opened row, a selection that moved, and,
-// for an owner-data list, the text of each cell it draws.
+// selected row. The rows, texts and selection are the dialog manager's
+// list model, which the view shows; what the user does goes up as control
+// input: a clicked heading, an opened row, a selection or focus that moved.
 class ListView final : public QTableView {
 public:
-    ListView(WindowRecords& records, bool ownerData, QWidget* parent);
+    ListView(WindowRecords& records, QWidget* parent);
     ~ListView() override;
 
-    // The answer to a list view message (LVM_*).
+    // Shows a change of the list's model.
+    void Show(const CListModel& list, const ControlChange& change);
+    // The answer to a question about what the view draws (LVM_ENSUREVISIBLE,
+    // LVM_GETTOPINDEX, LVM_GETCOUNTPERPAGE, LVM_GETCOLUMNWIDTH,
+    // LVM_SETCOLUMNWIDTH).
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
 
     // The selected row, or -1.
@@ -38,24 +43,26 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    QString AskOwner(int row, int column) const;
+    void Report(const ControlInput& input);
+    void ReportState();
     void Activate(int row);
-    void NotifyStateChange(int row, UINT newState, UINT oldState);
+    void ShowSelection(const CListModel& list);
+    void SizeColumn(const CListModel& list, int column);
     void FitRowHeight();
     void Settle() const;
     int TopRow() const;
-    LRESULT InsertColumn(int column, const LVCOLUMN& description);
-    LRESULT NextItem(int start, int flags) const;
-    LRESULT SetItemState(int row, UINT state, UINT mask);
     LRESULT EnsureRowVisible(int row, bool partialOK);
-    LRESULT CopyCellText(int row, LVITEM& cell) const;
 
     WindowRecords& m_records;
     ListModel m_model;
     // Set while the view goes: nothing is told to the dialog any more.
     bool m_closing = false;
+    // Set while the view shows a change of the model, which it does not
+    // report back.
+    bool m_showing = false;
 };

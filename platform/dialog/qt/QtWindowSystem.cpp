@@ -12,12 +12,12 @@
 
 #include "Accessibility.h"
 #include "BusyWait.h"
-#include "ControlMessages.h"
+#include "ControlView.h"
 #include "DialogBuilder.h"
 #include "DialogWindow.h"
 #include "DropTarget.h"
-#include "KeyInput.h"
 #include "FontMapping.h"
+#include "KeyInput.h"
 #include "QtText.h"
 #include "WidgetText.h"
 #include "platform/dialog/CFont.h"
@@ -188,9 +188,7 @@ RECT QtWindowSystem::GetWindowRect(HWND window) const
 {
     const QWidget* widget = ToWidget(window);
     const QPoint topLeft = ClientOrigin(widget);
-    const WindowRecord* record = m_records.Find(widget);
-    const int height = record != nullptr && record->droppedHeight >= 0 ? record->droppedHeight : widget->height();
-    return {topLeft.x(), topLeft.y(), topLeft.x() + widget->width(), topLeft.y() + height};
+    return {topLeft.x(), topLeft.y(), topLeft.x() + widget->width(), topLeft.y() + widget->height()};
 }
 
 POINT QtWindowSystem::GetClientOrigin(HWND window) const
@@ -208,7 +206,6 @@ void QtWindowSystem::MoveWindow(HWND window, const RECT& rect, bool repaint)
         // A combo box's window height is that of its dropped list; the field
         // itself keeps its own height.
         const int fieldHeight = combo->height();
-        m_records.Of(combo).droppedHeight = height;
         const int rowHeight = qMax(1, combo->fontMetrics().height() + 2);
         combo->setMaxVisibleItems(qMax(1, (height - fieldHeight) / rowHeight));
         combo->setGeometry(rect.left, rect.top, width, fieldHeight);
@@ -238,12 +235,18 @@ void QtWindowSystem::ApplyFont(HWND window, const LOGFONT& description, bool red
         widget->update();
 }
 
+void QtWindowSystem::ShowControl(HWND control, const CControlModel& model, const ControlChange& change)
+{
+    if (control != nullptr)
+        ::ShowControl(ToWidget(control), m_records, model, change);
+}
+
 LRESULT QtWindowSystem::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (window == nullptr)
         return 0;
-    if (IsControlMessage(message))
-        return SendControlMessage(ToWidget(window), m_records, message, wParam, lParam);
+    if (message >= LVM_FIRST && message <= LVM_SETITEMCOUNT)
+        return AnswerListQuestion(ToWidget(window), message, wParam, lParam);
     if (message == WM_NEXTDLGCTL && lParam != 0) {
         if (wParam != 0)
             ToWidget(reinterpret_cast<HWND>(wParam))->setFocus(Qt::TabFocusReason);

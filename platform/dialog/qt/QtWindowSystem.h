@@ -46,6 +46,7 @@ public:
     void SetWindowIcon(HWND window, HICON icon, bool big) override;
     void ApplyFont(HWND window, const LOGFONT& description, bool redraw) override;
 
+    void ShowControl(HWND control, const CControlModel& model, const ControlChange& change) override;
     LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     SHORT GetKeyState(int virtualKey) const override;
 

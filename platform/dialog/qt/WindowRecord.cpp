@@ -77,23 +77,12 @@ LRESULT WindowRecords::Send(QWidget* window, UINT message, WPARAM wParam, LPARAM
     return m_callbacks.windowProc(ToHandle(window), message, wParam, lParam);
 }
 
-void WindowRecords::NotifyParent(QWidget* control, WORD code) const
-{
-    QWidget* dialog = control->window();
-    if (dialog == nullptr || dialog == control)
-        return;
-    const auto id = static_cast<WORD>(ControlId(control));
-    Send(dialog, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
-}
-
-LRESULT WindowRecords::NotifyParent(QWidget* control, NMHDR& header) const
+void WindowRecords::Report(QWidget* control, const ControlInput& input) const
 {
     const WindowRecord* record = Find(control);
-    if (record == nullptr || record->dialog == nullptr || Find(record->dialog) == nullptr)
-        return 0;
-    header.hwndFrom = ToHandle(control);
-    header.idFrom = static_cast<WORD>(record->id);
-    return Send(record->dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    if (record == nullptr || record->showing || m_callbacks.controlInput == nullptr)
+        return;
+    m_callbacks.controlInput(ToHandle(control), input);
 }
 
 bool WindowRecords::Filter(int code, MSG* msg) const

@@ -18,22 +18,12 @@ inline HWND ToHandle(QWidget* widget) { return reinterpret_cast<HWND>(widget); }
 // what its widgets need. The framework's own records of the windows (their
 // objects, fonts, icons, system menus) live above, in CDialogManager.
 struct WindowRecord {
-    int id = 0;                // a control's id, which its notifications carry
+    int id = 0;                 // a control's id: the busy wait knows Cancel by it
     QWidget* dialog = nullptr;  // a control's dialog
 
-    // A combo box: its list kept in order; its height with the list dropped
-    // (the window's height as the program sees it), or -1 for the field's.
-    bool sorted = false;
-    int droppedHeight = -1;
-
-    // A list: Enter opens its selected row instead of pressing the dialog's
-    // default button.
-    bool wantsReturn = false;
-
-    // A progress bar: its range as the program set it, which may be empty
-    // (the bar then stays empty rather than showing the toolkit's busy bar).
-    int rangeLow = 0;
-    int rangeHigh = 100;
+    // Set while the back end shows a change of the control's model: what
+    // the widget signals meanwhile is not the user's doing.
+    bool showing = false;
 
     // A dialog.
     bool isDialog = false;
@@ -72,12 +62,9 @@ public:
 
     // A message to the window's procedure.
     LRESULT Send(QWidget* window, UINT message, WPARAM wParam, LPARAM lParam) const;
-    // WM_COMMAND with `code` from `control` to its dialog.
-    void NotifyParent(QWidget* control, WORD code) const;
-    // WM_NOTIFY with `header` (filled in with the control's handle and id)
-    // from `control` to its dialog; the dialog's answer, or 0 when the
-    // control has no dialog (any more).
-    LRESULT NotifyParent(QWidget* control, NMHDR& header) const;
+    // What the user did to `control`, for the dialog manager; nothing while
+    // the control shows a change of its model.
+    void Report(QWidget* control, const ControlInput& input) const;
     // The application's message filter; true when it consumed the message.
     bool Filter(int code, MSG* msg) const;
 

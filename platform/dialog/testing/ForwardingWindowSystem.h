@@ -43,6 +43,10 @@ public:
     {
         m_next->ApplyFont(window, description, redraw);
     }
+    void ShowControl(HWND control, const CControlModel& model, const ControlChange& change) override
+    {
+        m_next->ShowControl(control, model, change);
+    }
     LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
     {
         return m_next->SendMessage(window, message, wParam, lParam);

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the dialog manager and a back end tell each other about a control's
+// state, whose rules live above the window-system interface (CControlModel).
+
+// Down: which part of a control's model changed, so that the back end shows
+// only that. Rows, items and columns are given as the range they cover.
+struct ControlChange {
+    enum class What {
+        All,            // everything, as when the control is made
+        Check,          // a check box's state
+        Selection,      // an edit's selected text, a combo box's or a list's selection
+        Value,          // a progress bar's range and position
+        ItemInserted,   // a combo box's item `first`
+        RowsInserted,   // a list's rows `first` to `last`
+        RowsRemoved,    // a list's rows `first` to `last`, already gone from the model
+        RowsReset,      // every row of a list gone
+        ColumnInserted, // a list's column `first`
+        Cells,          // the texts of rows `first` to `last` (column `column`, or all when -1)
+    };
+    What what = What::All;
+    int first = 0;
+    int last = -1;
+    int column = -1;
+};
+
+// Up: what the user did to a control. The dialog manager brings the model up
+// to date and sends the dialog the notification, if any.
+struct ControlInput {
+    enum class What {
+        Clicked,         // a button pressed; `value` a check box's new state
+        TextEdited,      // an edit's text typed into
+        ComboSelection,  // a combo box's selection moved to item `value` (-1: none)
+        ComboChosen,     // item `value` chosen from a combo box's list
+        ListState,       // a list's selected row `value` and focused row `focused` (-1: none)
+        ListActivated,   // a list's row `value` opened (Enter, double click)
+        ColumnClicked,   // a list's heading `value` clicked
+    };
+    What what = What::Clicked;
+    int value = -1;
+    int focused = -1;
+};

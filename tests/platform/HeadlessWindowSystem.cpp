@@ -1,0 +1,102 @@
+#include "HeadlessWindowSystem.h"
+
+#include <utility>
+
+#include "platform/dialog/CDialogManager.h"
+#include "platform/dialog/CommonControls.h"
+#include "platform/dialog/ResourceModule.h"
+
+namespace {
+
+const char* NameOf(ControlChange::What what)
+{
+    using What = ControlChange::What;
+    switch (what) {
+    case What::All: return "All";
+    case What::Check: return "Check";
+    case What::Selection: return "Selection";
+    case What::Value: return "Value";
+    case What::ItemInserted: return "ItemInserted";
+    case What::RowsInserted: return "RowsInserted";
+    case What::RowsRemoved: return "RowsRemoved";
+    case What::RowsReset: return "RowsReset";
+    case What::ColumnInserted: return "ColumnInserted";
+    case What::Cells: return "Cells";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::vector<std::string> HeadlessWindowSystem::TakeShown()
+{
+    return std::exchange(m_shown, {});
+}
+
+void HeadlessWindowSystem::Input(HWND control, const ControlInput& input) const
+{
+    if (m_callbacks.controlInput != nullptr)
+        m_callbacks.controlInput(control, input);
+}
+
+HWND HeadlessWindowSystem::CreateDialogWindow(const CResourceModule& /*module*/, const DialogTemplate& dialog,
+                                              const DialogLayout& /*layout*/, HWND /*owner*/,
+                                              const LOGFONT& /*fontDescription*/, std::vector<HWND>& controls)
+{
+    auto* window = reinterpret_cast<HWND>(m_next++);
+    controls.clear();
+    for (const DialogItemTemplate& item : dialog.items) {
+        auto* control = reinterpret_cast<HWND>(m_next++);
+        m_parents[control] = window;
+        m_children[window].push_back(control);
+        m_texts[control] = CString(item.text);
+        controls.push_back(control);
+    }
+    return window;
+}
+
+void HeadlessWindowSystem::DestroyWindow(HWND window)
+{
+    // The controls go before their dialog, each told last of its end.
+    for (HWND control : m_children[window]) {
+        m_parents.erase(control);
+        m_callbacks.windowProc(control, WM_NCDESTROY, 0, 0);
+    }
+    m_children.erase(window);
+    m_callbacks.windowProc(window, WM_NCDESTROY, 0, 0);
+}
+
+HWND HeadlessWindowSystem::GetParent(HWND window) const
+{
+    auto it = m_parents.find(window);
+    return it != m_parents.end() ? it->second : nullptr;
+}
+
+CString HeadlessWindowSystem::GetWindowText(HWND window) const
+{
+    auto it = m_texts.find(window);
+    return it != m_texts.end() ? it->second : CString();
+}
+
+void HeadlessWindowSystem::ShowControl(HWND control, const CControlModel& /*model*/, const ControlChange& change)
+{
+    if (change.what == ControlChange::What::All)
+        return;
+    const int id = AfxGetDialogManager()->GetDlgCtrlID(control);
+    std::string shown = std::to_string(id) + " " + NameOf(change.what);
+    if (change.first <= change.last)
+        shown += " " + std::to_string(change.first) + " " + std::to_string(change.last);
+    m_shown.push_back(std::move(shown));
+}
+
+LRESULT HeadlessWindowSystem::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NEXTDLGCTL) {
+        m_focus = reinterpret_cast<HWND>(wParam);
+        return 0;
+    }
+    // Nothing is drawn: no rows shown, no column widths.
+    if (message >= LVM_FIRST && message <= LVM_SETITEMCOUNT)
+        return 0;
+    return m_callbacks.windowProc(window, message, wParam, lParam);
+}

@@ -171,8 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const WalkProgress progress = walk.GetProgress();
     Require(progress.done && progress.complete && progress.rows == walk.GetRowCount());
     Require(progress.foldersRead <= progress.foldersFound);
-    walk.Stop();
-    Require(walk.GetProgress().complete);
     CheckRows(walk);
     CheckMap(walk);
     Require(walk.GetMemoryBytes() > 0);
@@ -196,5 +194,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t mostJumps = (fuzz.Header()[1] & 16) != 0 ? 0 : SIZE_MAX;
     CheckChainSteps(source, layout, fuzz.Header()[0] & 1 ? &walk : nullptr, cluster, mostJumps);
+    // A whole walk stopped afterwards (its caller gave up the last step's
+    // read) is no longer whole, so that it is walked again; its rows stay.
+    const std::size_t rows = walk.GetRowCount();
+    walk.Stop();
+    Require(!walk.GetProgress().complete && walk.GetRowCount() == rows);
     return 0;
 }

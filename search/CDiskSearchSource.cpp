@@ -27,9 +27,5 @@ void CDiskSearchSource::ReadAhead(std::int64_t offset, std::uint32_t count, cons
     // other on different workers.
     if (m_ahead)
         m_disk.FinishSpanRead(m_ahead->read);
-    m_ahead.emplace();
-    m_ahead->offset = offset;
-    m_ahead->count = count;
-    m_ahead->destination = destination.get();
-    m_ahead->read = m_disk.StartSpanRead(offset, count, destination);
+    m_ahead = Ahead{offset, count, destination.get(), m_disk.StartSpanRead(offset, count, destination)};
 }

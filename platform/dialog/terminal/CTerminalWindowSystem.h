@@ -96,7 +96,8 @@ private:
     CellRect CellsOf(HWND control) const;
     HWND ActiveDialog() const;
 
-    // Input (TerminalWindowInput.cpp).
+    // Input (TerminalWindowInput.cpp; message boxes and menus in
+    // TerminalWindowOverlays.cpp; waits in TerminalWindowWait.cpp).
     bool NextEvents(std::vector<TerminalEvent>& events, int timeoutMs);
     void Dispatch(const TerminalEvent& event);
     void HandleKey(const TerminalEvent& event);

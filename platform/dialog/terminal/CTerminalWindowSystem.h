@@ -1,0 +1,142 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "CCellGrid.h"
+#include "TerminalEvent.h"
+#include "TerminalWindow.h"
+#include "platform/dialog/WindowSystem.h"
+
+class CTerminalScreen;
+
+// The window system on a terminal: every window is drawn into one grid of
+// cells, the dialogs framed and centred over their owners, the controls in
+// ASCII chrome; keys reach the dialog manager's message filter first, as
+// they do on the desktop, and what it leaves moves the focus or works the
+// focused control. The grid goes to a CTerminalScreen when there is one;
+// without one (the tests), input comes only from Feed, and a modal run
+// ends when the input fed runs out.
+class CTerminalWindowSystem final : public IWindowSystem {
+public:
+    CTerminalWindowSystem(int columns, int rows, CTerminalScreen* screen = nullptr);
+    ~CTerminalWindowSystem() override;
+
+    // What the user does, as the terminal would report it; handled at the
+    // next modal run, wait or message box.
+    void Feed(const TerminalEvent& event) { m_pending.push_back(event); }
+    // Handles what was fed at once, outside a modal run.
+    void HandlePending();
+    // Draws every shown window into the grid.
+    const CCellGrid& Paint();
+    const CCellGrid& Grid() const { return m_grid; }
+
+    void Install(const WindowSystemCallbacks& callbacks) override { m_callbacks = callbacks; }
+    HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, const DialogLayout& layout,
+                            HWND owner, const LOGFONT& fontDescription, std::vector<HWND>& controls) override;
+    // One pixel is one dialog unit, so that a cell is 4 by 8 of them.
+    DialogBaseUnits GetDialogBaseUnits(const LOGFONT& /*fontDescription*/) const override { return {4, 8}; }
+    void DestroyWindow(HWND window) override;
+    HWND GetParent(HWND window) const override;
+    bool IsChild(HWND parent, HWND window) const override;
+    HWND GetFocus() const override { return m_focus; }
+    void SetFocus(HWND window) override;
+    bool IsWindowEnabled(HWND window) const override { return Find(window) != nullptr; }
+    void SetWindowText(HWND window, const CString& text) override;
+    CString GetWindowText(HWND window) const override;
+    void ShowWindow(HWND window, int command) override;
+    bool IsWindowVisible(HWND window) const override;
+    bool IsIconic(HWND /*window*/) const override { return false; }
+    RECT GetClientRect(HWND window) const override;
+    RECT GetWindowRect(HWND window) const override;
+    POINT GetClientOrigin(HWND window) const override;
+    void MoveWindow(HWND window, const RECT& rect, bool repaint) override;
+    void ShowControl(HWND control, const CControlModel& model, const ControlChange& change) override;
+    LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    SHORT GetKeyState(int virtualKey) const override;
+    UINT TrackPopupMenu(HWND window, std::span<const MenuItem> items, POINT screenPoint) override;
+    int RunModalLoop(HWND window) override;
+    void EndModalLoop(HWND window, int result) override;
+    bool WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline) override;
+    void BeginBusy(HWND window) override { m_busyWindow = window; }
+    bool PumpBusy() override;
+    void EndBusy() override;
+    int ShowMessageBox(HWND owner, const MessageBoxSpec& box) override;
+    void Invalidate(HWND /*window*/) override {}
+    // Nothing paints on a terminal but the back end itself.
+    HDC BeginPaint(HWND /*window*/) override { return nullptr; }
+    void EndPaint(HWND /*window*/, HDC /*dc*/) override {}
+
+private:
+    // A box drawn over the windows that takes the keys while it shows: a
+    // message box's text and buttons, or a menu's items.
+    struct Overlay {
+        HWND owner = nullptr;
+        std::u32string title;
+        std::vector<std::u32string> lines;
+        std::vector<std::u32string> choices;
+        bool menu = false;  // choices one under another, else in a row
+        CellRect at;        // a menu's place
+        std::vector<UINT> ids;
+        int marked = 0;
+        int escape = -1;
+        int chosen = -2;  // -2 while open, -1 when dismissed
+    };
+
+    TerminalWindow* Find(HWND window);
+    const TerminalWindow* Find(HWND window) const;
+    HWND NewHandle() { return reinterpret_cast<HWND>(m_next++); }
+    // Where a dialog's frame lies on the grid; a control's cells on it.
+    CellRect FrameOf(HWND dialog) const;
+    CellRect CellsOf(HWND control) const;
+    HWND ActiveDialog() const;
+
+    // Input (TerminalWindowInput.cpp; message boxes and menus in
+    // TerminalWindowOverlays.cpp; waits in TerminalWindowWait.cpp).
+    bool NextEvents(std::vector<TerminalEvent>& events, int timeoutMs);
+    void Dispatch(const TerminalEvent& event);
+    void HandleKey(const TerminalEvent& event);
+    bool HandleOverlayKey(Overlay& overlay, const TerminalEvent& event);
+    bool HandleDroppedCombo(HWND combo, TerminalWindow& window, const TerminalEvent& event);
+    bool HandleControlKey(HWND control, TerminalWindow& window, const TerminalEvent& event);
+    bool HandleEditKey(HWND control, TerminalWindow& window, const TerminalEvent& event);
+    bool HandleListKey(HWND control, TerminalWindow& window, const TerminalEvent& event);
+    bool HandleMnemonic(HWND dialog, char32_t letter);
+    void MoveFocus(HWND dialog, bool backwards);
+    void Press(HWND control, TerminalWindow& window);
+    void Report(HWND control, const ControlInput& input) const;
+    void CloseActive();
+    int RunOverlay(Overlay overlay);
+
+    // Drawing (TerminalWindowPainter.cpp).
+    void PaintDialog(HWND dialog, const TerminalWindow& window);
+    void PaintControl(HWND control, const TerminalWindow& window, CellRect cells);
+    void PaintDroppedList(const TerminalWindow& window, CellRect cells);
+    void PaintList(const TerminalWindow& window, CellRect cells);
+    void PaintOverlay(const Overlay& overlay);
+
+    CCellGrid m_grid;
+    CTerminalScreen* m_screen;
+    WindowSystemCallbacks m_callbacks;
+    std::uintptr_t m_next = 0x1000;
+    std::unordered_map<HWND, TerminalWindow> m_windows;
+    // Dialogs in the order they were made: later ones are drawn over earlier.
+    std::vector<HWND> m_dialogs;
+    std::vector<Overlay*> m_overlays;
+    HWND m_focus = nullptr;
+    unsigned m_modifiers = 0;
+    std::deque<TerminalEvent> m_pending;
+    // Input held back while a wait or long work runs, handled after it.
+    std::deque<TerminalEvent> m_held;
+    int m_waitDepth = 0;
+    HWND m_busyWindow = nullptr;
+    bool m_closing = false;
+    std::function<void()> m_afterClose;
+    std::function<void()> m_afterStop;
+    bool m_hungUp = false;
+};

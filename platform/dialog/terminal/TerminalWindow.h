@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "CCellGrid.h"
+#include "platform/dialog/WinTypes.h"
+#include "platform/text/CString.h"
+
+class CControlModel;
+
+// What the terminal back end keeps of one window it made: a dialog or one of
+// its controls. Sizes are "pixels" of one dialog unit each, so that a cell is
+// 4 pixels across and 8 down, as dialog units map to cells.
+struct TerminalWindow {
+    enum class Kind { Dialog, Static, GroupBox, Button, CheckBox, Edit, MultiLineEdit, ComboBox, List, Progress };
+
+    Kind kind = Kind::Static;
+    int id = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    CString text;
+    // A dialog: its client size; a control: its place in the client area.
+    RECT rect{};
+    bool visible = false;
+
+    // A control: its dialog, and the model the dialog manager keeps for it.
+    HWND dialog = nullptr;
+    const CControlModel* model = nullptr;
+    bool tabStop = false;
+    bool defaultButton = false;
+    // An edit's caret, in characters; the first line and column, or list
+    // row, shown; an open combo box and the item its list marks.
+    int caret = 0;
+    int top = 0;
+    int left = 0;
+    bool dropped = false;
+    int marked = -1;
+    // A list's column widths in pixels, as the program set them.
+    std::vector<int> columnWidths;
+
+    // A dialog: its owner, its controls in template order, the control that
+    // had the focus, and its modal run.
+    HWND owner = nullptr;
+    std::vector<HWND> controls;
+    HWND lastFocus = nullptr;
+    bool ended = false;
+    int result = -1;
+};

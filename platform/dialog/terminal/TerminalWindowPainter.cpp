@@ -1,0 +1,294 @@
+// Drawing the windows of the terminal back end into its grid.
+#include <algorithm>
+
+#include "CTerminalWindowSystem.h"
+#include "CellChrome.h"
+#include "DialogUnitsToCells.h"
+#include "platform/dialog/CControlModel.h"
+#include "platform/dialog/CommonControls.h"
+
+namespace {
+
+using Kind = TerminalWindow::Kind;
+
+constexpr CellStyle kPlain{};
+constexpr CellStyle kField{kCellUnderline, 0};
+constexpr CellStyle kMarked{kCellReverse, 0};
+
+// A caption as it shows: "&" marks the mnemonic and "&&" stands for "&".
+std::u32string StripMnemonics(const std::u32string& text)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'&' && i + 1 < text.size())
+            ++i;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+std::u32string Caption(const CString& text, bool prefix = true)
+{
+    std::u32string shown = MultiByteToUtf32(text.View());
+    return prefix ? StripMnemonics(shown) : shown;
+}
+
+// The lines of a text with "\r\n" (or "\n") breaks.
+std::vector<std::u32string> Lines(const CString& text)
+{
+    std::vector<std::u32string> lines(1);
+    for (char32_t ch : MultiByteToUtf32(text.View())) {
+        if (ch == U'\n')
+            lines.emplace_back();
+        else if (ch != U'\r')
+            lines.back().push_back(ch);
+    }
+    return lines;
+}
+
+// The part of `line` from cell `left` on.
+std::u32string FromColumn(const std::u32string& line, int left)
+{
+    int column = 0;
+    std::size_t i = 0;
+    while (i < line.size() && column < left)
+        column += TextWidth(std::u32string_view(&line[i++], 1));
+    return line.substr(i);
+}
+
+}  // namespace
+
+void CTerminalWindowSystem::PaintDialog(HWND dialog, const TerminalWindow& window)
+{
+    const CellRect frame = FrameOf(dialog);
+    m_grid.ResetClip();
+    m_grid.Fill(frame, U' ', kPlain);
+    DrawBox(m_grid, frame, Caption(window.text, false), kPlain);
+    m_grid.SetClip({frame.left + 1, frame.top + 1, frame.width - 2, frame.height - 2});
+    // Group boxes first: they frame the controls that lie over them.
+    for (bool frames : {true, false}) {
+        for (HWND control : window.controls) {
+            const TerminalWindow* record = Find(control);
+            if (record == nullptr || !record->visible || (record->kind == Kind::GroupBox) != frames)
+                continue;
+            const CellRect cells = CellsOf(control);
+            if (record->kind != Kind::Static && record->kind != Kind::GroupBox && record->kind != Kind::Progress)
+                DrawFocusMark(m_grid, cells.left - 1, cells.top, control == m_focus, kPlain);
+            // A control draws only within its own rectangle, as a window
+            // does: a label too long for its place is cut, not spilled
+            // over the field beside it.
+            const CellRect saved = m_grid.Clip();
+            m_grid.SetClip(Intersect(saved, cells));
+            PaintControl(control, *record, cells);
+            m_grid.SetClip(saved);
+        }
+    }
+    // An open combo box's list lies over everything else of the dialog.
+    for (HWND control : window.controls) {
+        if (const TerminalWindow* record = Find(control); record != nullptr && record->dropped)
+            PaintDroppedList(*record, CellsOf(control));
+    }
+    m_grid.ResetClip();
+}
+
+void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& window, CellRect cells)
+{
+    const CControlModel* model = window.model;
+    const bool focused = control == m_focus;
+    switch (window.kind) {
+    case Kind::Static: {
+        const bool prefix = (window.style & SS_NOPREFIX) == 0;
+        const std::vector<std::u32string> lines = Lines(window.text);
+        for (int i = 0; i < cells.height && i < std::ssize(lines); ++i) {
+            const std::u32string& raw = lines[static_cast<std::size_t>(i)];
+            const std::u32string line = prefix ? StripMnemonics(raw) : raw;
+            const int width = TextWidth(line);
+            int column = cells.left;
+            if ((window.style & SS_TYPEMASK) == SS_CENTER)
+                column += std::max(0, (cells.width - width) / 2);
+            else if ((window.style & SS_TYPEMASK) == SS_RIGHT)
+                column += std::max(0, cells.width - width);
+            m_grid.WriteText(column, cells.top + i, line, kPlain);
+        }
+        break;
+    }
+    case Kind::GroupBox: DrawBox(m_grid, cells, Caption(window.text), kPlain); break;
+    case Kind::Button: {
+        const std::u32string caption = Caption(window.text);
+        const CellStyle style = focused ? kMarked : kPlain;
+        if (TextWidth(caption) + 4 <= cells.width) {
+            DrawButton(m_grid, cells.left, cells.top, cells.width, caption, window.defaultButton, style);
+            break;
+        }
+        // Too narrow for "< Caption >" (a Japanese caption is two cells a
+        // character): the brackets alone, '[' ']' for the default button.
+        const std::u32string compact =
+            (window.defaultButton ? U"[" : U"<") + caption + (window.defaultButton ? U"]" : U">");
+        m_grid.WriteText(cells.left + std::max(0, (cells.width - TextWidth(compact)) / 2), cells.top, compact, style);
+        break;
+    }
+    case Kind::CheckBox:
+        DrawCheckBox(m_grid, cells.left, cells.top, model != nullptr && model->Check() == BST_CHECKED,
+                     Caption(window.text), kPlain);
+        break;
+    case Kind::Edit: {
+        m_grid.Fill({cells.left, cells.top, cells.width, 1}, U' ', kField);
+        std::u32string text = MultiByteToUtf32(window.text.View());
+        // A text wider than the field shows its end, where typing goes.
+        while (TextWidth(text) > cells.width && !text.empty())
+            text.erase(0, 1);
+        const int width = TextWidth(text);
+        const bool right = (window.style & ES_RIGHT) != 0 || (window.exStyle & WS_EX_RIGHT) != 0;
+        m_grid.WriteText(right ? cells.Right() - width : cells.left, cells.top, text, kField);
+        break;
+    }
+    case Kind::MultiLineEdit: {
+        const bool framed = (window.style & WS_BORDER) != 0 || (window.exStyle & WS_EX_CLIENTEDGE) != 0;
+        CellRect inside = cells;
+        if (framed && cells.width > 2 && cells.height > 2) {
+            DrawBox(m_grid, cells, U"", kPlain);
+            inside = {cells.left + 1, cells.top + 1, cells.width - 2, cells.height - 2};
+        }
+        const std::vector<std::u32string> lines = Lines(window.text);
+        const bool bar = (window.style & WS_VSCROLL) != 0 && std::ssize(lines) > inside.height;
+        if (bar) {
+            DrawScrollBar(m_grid, inside.Right() - 1, inside.top, inside.height, window.top, inside.height,
+                          std::ssize(lines), kPlain);
+            --inside.width;
+        }
+        const CellRect saved = m_grid.Clip();
+        m_grid.SetClip(Intersect(saved, inside));
+        for (int i = 0; i < inside.height; ++i) {
+            const auto line = static_cast<std::size_t>(window.top + i);
+            if (line < lines.size())
+                m_grid.WriteText(inside.left, inside.top + i, FromColumn(lines[line], window.left), kPlain);
+        }
+        m_grid.SetClip(saved);
+        break;
+    }
+    case Kind::ComboBox:
+        DrawComboBox(m_grid, cells.left, cells.top, cells.width, MultiByteToUtf32(GetWindowText(control).View()),
+                     kField);
+        break;
+    case Kind::List: PaintList(window, cells); break;
+    case Kind::Progress:
+        if (model != nullptr) {
+            const CProgressModel& progress = model->Progress();
+            DrawProgressBar(m_grid, cells.left, cells.top, cells.width, progress.Position() - progress.Low(),
+                            progress.High() - progress.Low(), kPlain);
+        }
+        break;
+    case Kind::Dialog: break;
+    }
+}
+
+void CTerminalWindowSystem::PaintDroppedList(const TerminalWindow& window, CellRect cells)
+{
+    const CComboBoxModel* combo = window.model != nullptr ? window.model->Combo() : nullptr;
+    if (combo == nullptr)
+        return;
+    const int rows = std::max(1, std::min(combo->Count(), cells.height - 1));
+    const CellRect list{cells.left, cells.top + 1, cells.width, rows + 2};
+    m_grid.Fill(list, U' ', kPlain);
+    DrawBox(m_grid, list, U"", kPlain);
+    const int first = std::clamp(window.marked - rows + 1, 0, std::max(0, combo->Count() - rows));
+    for (int i = 0; i < rows && first + i < combo->Count(); ++i) {
+        const CellStyle style = first + i == window.marked ? kMarked : kPlain;
+        m_grid.Fill({list.left + 1, list.top + 1 + i, list.width - 2, 1}, U' ', style);
+        m_grid.WriteText(list.left + 1, list.top + 1 + i, MultiByteToUtf32(combo->Item(first + i).View()), style);
+    }
+}
+
+void CTerminalWindowSystem::PaintList(const TerminalWindow& window, CellRect cells)
+{
+    const CListModel* list = window.model != nullptr ? window.model->List() : nullptr;
+    CellRect inside = cells;
+    if ((window.style & WS_BORDER) != 0 && cells.width > 2 && cells.height > 2) {
+        DrawBox(m_grid, cells, U"", kPlain);
+        inside = {cells.left + 1, cells.top + 1, cells.width - 2, cells.height - 2};
+    }
+    if (list == nullptr || inside.height < 1)
+        return;
+    const CellRect saved = m_grid.Clip();
+    m_grid.SetClip(Intersect(saved, inside));
+    // Column widths in cells: the program's, else the heading's.
+    std::vector<int> widths;
+    for (int c = 0; c < list->ColumnCount(); ++c) {
+        const auto index = static_cast<std::size_t>(c);
+        const int pixels = index < window.columnWidths.size() && window.columnWidths[index] >= 0
+                               ? window.columnWidths[index]
+                               : list->ColumnAt(c).width;
+        widths.push_back(pixels >= 0 ? std::max(1, pixels / kDialogUnitsPerColumn)
+                                     : TextWidth(MultiByteToUtf32(list->ColumnAt(c).heading.View())) + 2);
+    }
+    const auto writeRow = [&](int row, auto cellText, CellStyle style) {
+        int column = inside.left;
+        for (int c = 0; c < list->ColumnCount(); ++c) {
+            const int width = widths[static_cast<std::size_t>(c)];
+            const std::u32string text = MultiByteToUtf32(cellText(c).View());
+            const int textWidth = TextWidth(text);
+            int at = column;
+            if ((list->ColumnAt(c).format & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT)
+                at = column + std::max(0, width - 1 - textWidth);
+            const CellRect before = m_grid.Clip();
+            m_grid.SetClip(Intersect(before, {column, row, width - 1, 1}));
+            m_grid.WriteText(at, row, text, style);
+            m_grid.SetClip(before);
+            column += width;
+        }
+    };
+    writeRow(inside.top, [&](int c) { return list->ColumnAt(c).heading; }, CellStyle{kCellBold, 0});
+    for (int i = 0; i + 1 < inside.height; ++i) {
+        const int row = window.top + i;
+        if (!list->HasRow(row))
+            break;
+        const CellStyle style = row == list->SelectedRow() ? kMarked : kPlain;
+        if (style == kMarked)
+            m_grid.Fill({inside.left, inside.top + 1 + i, inside.width, 1}, U' ', style);
+        writeRow(inside.top + 1 + i, [&](int c) { return list->Text(row, c); }, style);
+    }
+    m_grid.SetClip(saved);
+}
+
+void CTerminalWindowSystem::PaintOverlay(const Overlay& overlay)
+{
+    int width = TextWidth(overlay.title) + 6;
+    for (const std::u32string& line : overlay.lines)
+        width = std::max(width, TextWidth(line) + 4);
+    int buttons = 0;
+    for (const std::u32string& choice : overlay.choices) {
+        const int choiceWidth = TextWidth(choice) + (overlay.menu ? 4 : 7);
+        buttons += choiceWidth;
+        width = std::max(width, choiceWidth);
+    }
+    if (!overlay.menu)
+        width = std::max(width, buttons + 3);
+    const int height = overlay.menu ? std::ssize(overlay.choices) + 2 : std::ssize(overlay.lines) + 5;
+    width = std::min(width, m_grid.Columns());
+    const CellRect over = Find(overlay.owner) != nullptr && Find(overlay.owner)->kind == Kind::Dialog
+                              ? FrameOf(overlay.owner)
+                              : CellRect{0, 0, m_grid.Columns(), m_grid.Rows()};
+    CellRect box{std::max(0, over.left + (over.width - width) / 2), std::max(0, over.top + (over.height - height) / 2),
+                 width, height};
+    if (overlay.menu)
+        box = {std::clamp(overlay.at.left, 0, std::max(0, m_grid.Columns() - width)),
+               std::clamp(overlay.at.top, 0, std::max(0, m_grid.Rows() - height)), width, height};
+    m_grid.ResetClip();
+    m_grid.Fill(box, U' ', kPlain);
+    DrawBox(m_grid, box, overlay.title, kPlain);
+    for (int i = 0; i < std::ssize(overlay.lines); ++i)
+        m_grid.WriteText(box.left + 2, box.top + 2 + i, overlay.lines[static_cast<std::size_t>(i)], kPlain);
+    int column = box.left + std::max(2, (box.width - buttons) / 2);
+    for (int i = 0; i < std::ssize(overlay.choices); ++i) {
+        const std::u32string& choice = overlay.choices[static_cast<std::size_t>(i)];
+        const bool marked = i == overlay.marked;
+        if (overlay.menu) {
+            const CellStyle style = marked ? kMarked : kPlain;
+            m_grid.Fill({box.left + 1, box.top + 1 + i, box.width - 2, 1}, U' ', style);
+            m_grid.WriteText(box.left + 2, box.top + 1 + i, choice, style);
+        } else {
+            // The button that Enter presses shows as the default one.
+            column = DrawButton(m_grid, column, box.Bottom() - 2, 0, choice, marked, kPlain) + 1;
+        }
+    }
+}

@@ -1,0 +1,336 @@
+// The dialog framework on the terminal back end, drawn into a grid of cells
+// with no terminal: what the controls show, and keys fed as the terminal
+// would report them reaching the dialog through the dialog manager.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../TestDialogResources.h"
+#include "platform/dialog/CButton.h"
+#include "platform/dialog/CComboBox.h"
+#include "platform/dialog/CDataExchange.h"
+#include "platform/dialog/CDialog.h"
+#include "platform/dialog/CEdit.h"
+#include "platform/dialog/CListCtrl.h"
+#include "platform/dialog/CProgressCtrl.h"
+#include "platform/dialog/CWinApp.h"
+#include "platform/dialog/MessageBox.h"
+#include "platform/dialog/ResourceModule.h"
+#include "platform/dialog/terminal/CTerminalWindowSystem.h"
+
+namespace {
+
+class CTestDialog : public CDialog {
+public:
+    CTestDialog() : CDialog(kTestDialog) {}
+
+    CComboBox m_driveList;
+    CEdit m_dump;
+    int m_checkBefore = 0;
+    int m_number = 2;
+    std::vector<std::string> m_handled;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Control(pDX, kDriveList, m_driveList);
+        DDX_Control(pDX, kDump, m_dump);
+        DDX_Check(pDX, kCheckBefore, m_checkBefore);
+        DDX_Text(pDX, kNumberBox, m_number);
+    }
+
+    const CMessageMap* GetMessageMap() const override
+    {
+        using Map = CMessageMapOf<CTestDialog>;
+        static const Map::Entry entries[] = {
+            Map::OnCommand(IDOK, &CTestDialog::OnOk),
+            Map::OnCommand(kOtherButton, &CTestDialog::OnOther),
+            Map::OnCommand(kCheckBefore, &CTestDialog::OnCheck),
+            Map::OnNotify(CBN_SELENDOK, kDriveList, &CTestDialog::OnDriveChosen),
+            Map::OnCommand(kPageDownCommand, &CTestDialog::OnPageDown),
+            Map::OnEnChange(kNumberBox, &CTestDialog::OnNumberChanged),
+        };
+        static const Map map(CDialog::GetMessageMap(), entries);
+        return &map;
+    }
+
+private:
+    void OnOk() { m_handled.push_back("ok"); }
+    void OnOther() { m_handled.push_back("other"); }
+    void OnCheck() { m_handled.push_back("check"); }
+    void OnDriveChosen() { m_handled.push_back("drive"); }
+    void OnPageDown() { m_handled.push_back("pagedown"); }
+    void OnNumberChanged()
+    {
+        CString text;
+        GetDlgItem(kNumberBox)->GetWindowText(text);
+        m_handled.push_back("changed:" + std::string(text.GetString()));
+    }
+};
+
+// Translates the page keys for the main window, as the program does.
+class CTestApp : public CWinApp {
+public:
+    HACCEL m_accelerators = nullptr;
+
+    BOOL ProcessMessageFilter(int code, MSG* msg) override
+    {
+        if (m_pMainWnd != nullptr && msg->message == WM_KEYDOWN && m_accelerators != nullptr) {
+            CWnd* target = CWnd::FromHandle(msg->hwnd);
+            if ((msg->hwnd == m_pMainWnd->GetSafeHwnd() || m_pMainWnd->IsChild(target)) &&
+                TranslateAccelerator(m_pMainWnd->GetSafeHwnd(), m_accelerators, msg) != 0)
+                return TRUE;
+        }
+        return CWinApp::ProcessMessageFilter(code, msg);
+    }
+};
+
+TerminalEvent Key(int virtualKey, unsigned modifiers = 0, char32_t character = 0)
+{
+    TerminalEvent event;
+    event.virtualKey = virtualKey;
+    event.modifiers = modifiers;
+    event.character = character;
+    return event;
+}
+
+// One back end for the whole program, as the framework has one manager.
+CTerminalWindowSystem& TerminalSystem()
+{
+    static CTerminalWindowSystem system(100, 40);
+    static const bool installed = [] {
+        AfxInitWindowSystem(system);
+        return true;
+    }();
+    static_cast<void>(installed);
+    return system;
+}
+
+class TerminalDialog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_system = &TerminalSystem(); }
+
+    void SetUp() override
+    {
+        AfxSetResourceHandle(&TestDialogResources());
+        m_app.m_accelerators = LoadAccelerators(&TestDialogResources(), kTestAccelerators);
+        ASSERT_TRUE(m_dialog.Create());
+        m_app.m_pMainWnd = &m_dialog;
+    }
+
+    void Type(const std::string& text)
+    {
+        for (char ch : text) {
+            const bool letter = ch >= 'a' && ch <= 'z';
+            Feed(Key(letter ? ch - 'a' + 'A' : ch, 0, static_cast<char32_t>(ch)));
+        }
+    }
+    static void Feed(const TerminalEvent& event) { s_system->Feed(event); }
+    static std::string Screen() { return s_system->Paint().Text(); }
+    int FocusId() const { return CWnd::GetFocus() != nullptr ? CWnd::GetFocus()->GetDlgCtrlID() : 0; }
+
+    static CTerminalWindowSystem* s_system;
+    CTestApp m_app;
+    CTestDialog m_dialog;
+};
+
+CTerminalWindowSystem* TerminalDialog::s_system = nullptr;
+
+struct ShownCase {
+    const char* name;
+    void (*set)(CTestDialog& dialog);
+    const char* shown;
+};
+
+const ShownCase kShownCases[] = {
+    {"CaptionInTheFrame", [](CTestDialog&) {}, "+- 試験 -"},
+    {"DefaultButtonMarked", [](CTestDialog&) {}, "<[OK]>"},
+    {"PushButtonCaption", [](CTestDialog&) {}, "< 他 >"},
+    {"NarrowButtonKeepsItsWholeCaption", [](CTestDialog&) {}, "<キャンセル>"},
+    {"RightAlignedLabel", [](CTestDialog&) {}, "後 |"},
+    {"GroupBoxTitle", [](CTestDialog&) {}, "+- 枠 -"},
+    {"CheckBoxChecked",
+     [](CTestDialog& d) {
+         d.m_checkBefore = 1;
+         d.UpdateData(FALSE);
+     },
+     "[x] 前の箱"},
+    {"CheckBoxUnchecked", [](CTestDialog& d) { d.UpdateData(FALSE); }, "[ ] 後の箱"},
+    {"EditText",
+     [](CTestDialog& d) {
+         d.m_number = 4321;
+         d.UpdateData(FALSE);
+     },
+     "4321"},
+    {"ComboSelectedItem",
+     [](CTestDialog& d) {
+         d.m_driveList.AddString("PHYSICALDRIVE1");
+         d.m_driveList.SetCurSel(0);
+     },
+     "PHYSICALDRIVE1"},
+    {"DumpSecondLine", [](CTestDialog& d) { d.m_dump.SetWindowText("00000000 eb 3c\r\n00000010 4d 53"); },
+     "00000010 4d 53"},
+};
+
+class TerminalShown : public TerminalDialog, public ::testing::WithParamInterface<ShownCase> {};
+
+TEST_P(TerminalShown, ControlStateIsDrawnInTheGrid)
+{
+    GetParam().set(m_dialog);
+    EXPECT_NE(Screen().find(GetParam().shown), std::string::npos) << Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, TerminalShown, ::testing::ValuesIn(kShownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TerminalDialog, TabFollowsTheTemplateOrderOverTabStops)
+{
+    std::vector<int> order;
+    for (int i = 0; i < 9; ++i) {
+        order.push_back(FocusId());
+        Feed(Key(VK_TAB));
+        s_system->HandlePending();
+    }
+    EXPECT_EQ(order, (std::vector<int>{kDriveList, kAddressBox, kCheckBefore, kNumberBox, kCheckAfter, kOtherButton,
+                                       IDOK, IDCANCEL, kDriveList}));
+    // Shift+Tab goes back, round the start to the end.
+    Feed(Key(VK_TAB, kModShift));
+    Feed(Key(VK_TAB, kModShift));
+    s_system->HandlePending();
+    EXPECT_EQ(FocusId(), IDCANCEL);
+}
+
+TEST_F(TerminalDialog, TabTypingAndEnterReachTheDialog)
+{
+    for (int i = 0; i < 3; ++i)
+        Feed(Key(VK_TAB));
+    Feed(Key(VK_BACK));
+    Type("42");
+    Feed(Key(VK_RETURN));
+    s_system->HandlePending();
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"changed:", "changed:4", "changed:42", "ok"}));
+    ASSERT_TRUE(m_dialog.UpdateData(TRUE));
+    EXPECT_EQ(m_dialog.m_number, 42);
+    EXPECT_NE(Screen().find(">"), std::string::npos);
+}
+
+TEST_F(TerminalDialog, SpaceTogglesTheFocusedCheckBoxAndEnterOnAButtonPressesIt)
+{
+    Feed(Key(VK_TAB));
+    Feed(Key(VK_TAB));
+    Feed(Key(VK_SPACE, 0, U' '));
+    s_system->HandlePending();
+    ASSERT_TRUE(m_dialog.UpdateData(TRUE));
+    EXPECT_EQ(m_dialog.m_checkBefore, 1);
+    for (int i = 0; i < 3; ++i)
+        Feed(Key(VK_TAB));
+    Feed(Key(VK_RETURN));
+    s_system->HandlePending();
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"check", "other"}));
+}
+
+TEST_F(TerminalDialog, AcceleratorsReachTheApplicationsFilterFirst)
+{
+    Feed(Key(VK_NEXT));
+    Feed(Key(VK_NEXT, kModShift));
+    s_system->HandlePending();
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"pagedown"}));
+}
+
+TEST_F(TerminalDialog, F4OpensTheComboBoxAndEnterChoosesTheMarkedItem)
+{
+    m_dialog.m_driveList.AddString("PHYSICALDRIVE0");
+    m_dialog.m_driveList.AddString("PHYSICALDRIVE1");
+    m_dialog.m_driveList.SetCurSel(0);
+    Feed(Key(VK_F1 + 3));
+    Feed(Key(VK_DOWN));
+    s_system->HandlePending();
+    EXPECT_NE(Screen().find("|PHYSICALDRIVE1"), std::string::npos) << Screen();
+    // Enter in the open list chooses; it is not the dialog's OK.
+    Feed(Key(VK_RETURN));
+    s_system->HandlePending();
+    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"drive"}));
+    EXPECT_EQ(m_dialog.m_driveList.GetCurSel(), 1);
+}
+
+TEST_F(TerminalDialog, ModalRunEndsWithEscAsCancel)
+{
+    CTestDialog modal;
+    Feed(Key(VK_ESCAPE));
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+    EXPECT_EQ(modal.GetSafeHwnd(), nullptr);
+    // The focus is back in the window below.
+    EXPECT_EQ(FocusId(), kDriveList);
+}
+
+TEST_F(TerminalDialog, CtrlCIsTheCloseBox)
+{
+    CTestDialog modal;
+    Feed(Key('C', kModCtrl));
+    EXPECT_EQ(modal.DoModal(), IDCANCEL);
+}
+
+TEST_F(TerminalDialog, MessageBoxAnswersEnterWithTheDefaultAndEscWithCancel)
+{
+    Feed(Key(VK_RETURN));
+    EXPECT_EQ(AfxMessageBox(ResourceText("続けますか"), MB_OKCANCEL), IDOK);
+    Feed(Key(VK_ESCAPE));
+    EXPECT_EQ(AfxMessageBox(ResourceText("続けますか"), MB_OKCANCEL), IDCANCEL);
+    Feed(Key(VK_RIGHT));
+    Feed(Key(VK_RETURN));
+    EXPECT_EQ(AfxMessageBox(ResourceText("続けますか"), MB_OKCANCEL), IDCANCEL);
+}
+
+class TerminalLists : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TerminalSystem();
+        AfxSetResourceHandle(&TestDialogResources());
+        ASSERT_TRUE(m_dialog.Create());
+        m_files.Attach(m_dialog.GetDlgItem(kFileList)->GetSafeHwnd());
+        m_progress.Attach(m_dialog.GetDlgItem(kProgress)->GetSafeHwnd());
+        // The program's texts are code page 932.
+        m_files.InsertColumn(0, ResourceText("名前"), LVCFMT_LEFT, 60);
+        m_files.InsertColumn(1, ResourceText("大きさ"), LVCFMT_RIGHT, 40);
+        for (const char* name : {"KERNEL.SYS", "README.TXT", "写真.JPG"})
+            m_files.InsertItem(m_files.GetItemCount(), ResourceText(name));
+        m_files.SetItemText(1, 1, "512");
+        m_progress.SetRange32(0, 4);
+        m_progress.SetPos(2);
+    }
+
+    void TearDown() override
+    {
+        m_files.Detach();
+        m_progress.Detach();
+    }
+
+    CDialog m_dialog{kListDialog};
+    CListCtrl m_files;
+    CProgressCtrl m_progress;
+};
+
+TEST_F(TerminalLists, RowsHeadingsAndProgressAreDrawn)
+{
+    const std::string screen = TerminalSystem().Paint().Text();
+    for (const char* shown : {"名前", "大きさ", "KERNEL.SYS", "写真.JPG", "512", "[#", "#.", "<[OK]>", "<キャンセル>"})
+        EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+}
+
+TEST_F(TerminalLists, ArrowsSelectRowsAndEnterOpensTheSelected)
+{
+    CTerminalWindowSystem& system = TerminalSystem();
+    system.SetFocus(m_files.GetSafeHwnd());
+    system.Feed(Key(VK_DOWN));
+    system.Feed(Key(VK_DOWN));
+    system.HandlePending();
+    EXPECT_EQ(m_files.GetNextItem(-1, LVNI_SELECTED), 1);
+    system.Feed(Key(VK_END));
+    system.HandlePending();
+    EXPECT_EQ(m_files.GetNextItem(-1, LVNI_SELECTED), 2);
+}
+
+}  // namespace

@@ -256,7 +256,7 @@ int CDialogManager::MessageBox(HWND owner, const CString& text, const CString& c
     IWindowSystem* system = System();
     if (system == nullptr)
         return IDCANCEL;
-    MessageBoxSpec box;
+    MessageBoxRequest box;
     box.text = text;
     box.caption = caption;
     box.type = type;

@@ -80,7 +80,7 @@ struct MessageBoxButton {
     CString text;
     int result = IDOK;
 };
-struct MessageBoxSpec {
+struct MessageBoxRequest {
     CString text;
     CString caption;
     UINT type = 0;
@@ -201,7 +201,7 @@ public:
 
     // Shows `box` modally, owned by `owner` (may be null); the index of the
     // button pressed, or -1 when none was.
-    virtual int ShowMessageBox(HWND owner, const MessageBoxSpec& box) = 0;
+    virtual int ShowMessageBox(HWND owner, const MessageBoxRequest& box) = 0;
 
     // Paints the whole window again soon, the controls in it included; an
     // owner-data list asks its owner again for the texts it shows.

@@ -46,7 +46,7 @@ public:
     void BeginBusy(HWND /*window*/) override {}
     bool PumpBusy() override { return true; }
     void EndBusy() override {}
-    int ShowMessageBox(HWND /*owner*/, const MessageBoxSpec& /*box*/) override { return -1; }
+    int ShowMessageBox(HWND /*owner*/, const MessageBoxRequest& /*box*/) override { return -1; }
     void Invalidate(HWND /*window*/) override {}
     HDC BeginPaint(HWND /*window*/) override { return nullptr; }
     void EndPaint(HWND /*window*/, HDC /*dc*/) override {}

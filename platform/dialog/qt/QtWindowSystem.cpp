@@ -342,19 +342,19 @@ void QtWindowSystem::Beep()
     QApplication::beep();
 }
 
-int QtWindowSystem::ShowMessageBox(HWND owner, const MessageBoxSpec& spec)
+int QtWindowSystem::ShowMessageBox(HWND owner, const MessageBoxRequest& request)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (spec.type & MB_ICONMASK) {
+    switch (request.type & MB_ICONMASK) {
     case MB_ICONERROR: icon = QMessageBox::Critical; break;
     case MB_ICONQUESTION: icon = QMessageBox::Question; break;
     case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
     case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
     default: break;
     }
-    QMessageBox box(icon, ToQString(spec.caption), ToQString(spec.text), QMessageBox::NoButton, ToWidget(owner));
+    QMessageBox box(icon, ToQString(request.caption), ToQString(request.text), QMessageBox::NoButton, ToWidget(owner));
     std::vector<QPushButton*> buttons;
-    for (const MessageBoxButton& button : spec.buttons) {
+    for (const MessageBoxButton& button : request.buttons) {
         const QMessageBox::ButtonRole role = button.result == IDCANCEL ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
         buttons.push_back(box.addButton(ToQString(button.text), role));
     }
@@ -362,8 +362,8 @@ int QtWindowSystem::ShowMessageBox(HWND owner, const MessageBoxSpec& spec)
         return index >= 0 && static_cast<std::size_t>(index) < buttons.size() ? buttons[static_cast<std::size_t>(index)]
                                                                               : nullptr;
     };
-    box.setDefaultButton(at(spec.defaultButton));
-    box.setEscapeButton(at(spec.escapeButton));
+    box.setDefaultButton(at(request.defaultButton));
+    box.setEscapeButton(at(request.escapeButton));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     for (std::size_t i = 0; i < buttons.size(); ++i) {

@@ -62,7 +62,7 @@ public:
     void EndModalLoop(HWND window, int result) override;
 
     void Beep() override;
-    int ShowMessageBox(HWND owner, const MessageBoxSpec& box) override;
+    int ShowMessageBox(HWND owner, const MessageBoxRequest& box) override;
 
     void Invalidate(HWND window) override;
     HDC BeginPaint(HWND window) override;

@@ -66,7 +66,7 @@ public:
     void BeginBusy(HWND window) override { m_busyWindow = window; }
     bool PumpBusy() override;
     void EndBusy() override;
-    int ShowMessageBox(HWND owner, const MessageBoxSpec& box) override;
+    int ShowMessageBox(HWND owner, const MessageBoxRequest& box) override;
     void Invalidate(HWND /*window*/) override {}
     // Nothing paints on a terminal but the back end itself.
     HDC BeginPaint(HWND /*window*/) override { return nullptr; }

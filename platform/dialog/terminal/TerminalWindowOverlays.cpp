@@ -92,7 +92,7 @@ int CTerminalWindowSystem::RunOverlay(Overlay overlay)
     return overlay.chosen;
 }
 
-int CTerminalWindowSystem::ShowMessageBox(HWND owner, const MessageBoxSpec& box)
+int CTerminalWindowSystem::ShowMessageBox(HWND owner, const MessageBoxRequest& box)
 {
     Overlay overlay;
     overlay.owner = GetParent(owner) != nullptr ? GetParent(owner) : owner;

@@ -27,7 +27,7 @@ public:
 
     // Answers with the button whose result is the given answer, or the box's
     // default button when it has none such.
-    int ShowMessageBox(HWND owner, const MessageBoxSpec& box) override;
+    int ShowMessageBox(HWND owner, const MessageBoxRequest& box) override;
 
 private:
     std::vector<Record> m_records;

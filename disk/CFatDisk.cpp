@@ -181,6 +181,8 @@ SpanRead CFatDisk::FinishSpanRead(CStartedSpanRead& read) const
         return SpanRead::GivenUp;
     case SpanReadEnd::NotOpened:
         return AreDeviceCallsGivenUp() ? SpanRead::GivenUp : SpanRead::MediumGone;
+    case SpanReadEnd::Held:
+        return AreDeviceCallsGivenUp() ? SpanRead::GivenUp : SpanRead::Held;
     default:
         break;
     }

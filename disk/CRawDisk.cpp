@@ -1,8 +1,10 @@
 #include "CRawDisk.h"
 
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "platform/devices/DeviceWorker.h"
 
@@ -15,6 +17,24 @@ constexpr std::align_val_t kSectorAlignment{4096};
 bool IsNoDevice(DeviceHandle handle)
 {
     return handle == INVALID_HANDLE_VALUE || handle == 0;
+}
+
+// Another program that holds a drive's lock usually holds it a moment: a
+// second Morvane listing its drives, or a tool reading a partition table. A
+// long search or walk must not end over that, so its reads wait for the lock
+// a while before they give the drive up as held.
+constexpr auto kLockWait = std::chrono::seconds(2);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
+
+bool LockAwhile(CDeviceLayer& layer, DeviceHandle handle)
+{
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    while (!layer.Lock(handle)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    return true;
 }
 
 }  // namespace
@@ -220,8 +240,9 @@ CStartedSpanRead CRawDisk::StartSpanRead(const CString& driveName, std::int64_t 
         const DeviceHandle handle = layer.Open(path);
         if (IsNoDevice(handle))
             return;
-        if (layer.Lock(handle)) {
-            result->opened = true;
+        result->opened = true;
+        if (LockAwhile(layer, handle)) {
+            result->locked = true;
             result->mediumId = layer.GetMediumId(handle);
             result->read = ReadSpanOnWorker(layer, handle, offset, count, destination.get());
         }
@@ -239,6 +260,8 @@ SpanReadResult CRawDisk::FinishSpanRead(CStartedSpanRead& read)
     result.mediumId = outcome->mediumId;
     if (!outcome->opened)
         result.end = SpanReadEnd::NotOpened;
+    else if (!outcome->locked)
+        result.end = SpanReadEnd::Held;
     else
         result.end = outcome->read ? SpanReadEnd::Read : SpanReadEnd::Failed;
     return result;

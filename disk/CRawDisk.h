@@ -13,7 +13,8 @@
 enum class SpanReadEnd {
     Read,       // every byte asked for is in the destination
     Failed,     // the drive answered with an error or a short read
-    NotOpened,  // the drive did not open, or another program holds it
+    NotOpened,  // the drive did not open
+    Held,       // another program held the drive's lock all the while the read waited for it
     GivenUp,    // the wait gave up on the call, or it was refused
 };
 
@@ -28,6 +29,7 @@ private:
     friend class CRawDisk;
     struct Result {
         bool opened = false;
+        bool locked = false;
         bool read = false;
         std::uint64_t mediumId = 0;
     };

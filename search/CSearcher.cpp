@@ -144,6 +144,9 @@ void CSearcher::End(SpanRead read)
     case SpanRead::MediumGone:
         m_state = SearchState::MediumGone;
         break;
+    case SpanRead::Held:
+        m_state = SearchState::DriveHeld;
+        break;
     default:
         m_state = SearchState::Stopped;
         break;

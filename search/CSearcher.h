@@ -17,6 +17,7 @@ enum class SearchState {
     NotFound,       // the range ended without a hit
     MediumChanged,  // another medium is in the drive: the search ended there
     MediumGone,     // the drive is gone: the search ended there
+    DriveHeld,      // another program kept the drive locked: the search ended there
     Stopped,        // Stop was called, or a read was given up
 };
 

@@ -231,6 +231,9 @@ void CFindDlg::Run(CSearcher& searcher, SearchDirection direction, std::size_t l
     case SearchState::MediumGone:
         SetMessage("ドライブがなくなったため、検索を終えました。");
         break;
+    case SearchState::DriveHeld:
+        SetMessage("ほかのプログラムがドライブを使っているため、検索を終えました。");
+        break;
     default:
         SetMessage("検索を中止しました。");
         break;

@@ -320,6 +320,7 @@ constexpr EndCase kEndCases[] = {
     {"MediumChangedAtTheFirstRead", SpanRead::MediumChanged, 0, SearchState::MediumChanged},
     {"MediumChangedAtTheSecondChunk", SpanRead::MediumChanged, 1, SearchState::MediumChanged},
     {"MediumGone", SpanRead::MediumGone, 2, SearchState::MediumGone},
+    {"DriveHeldByAnotherProgram", SpanRead::Held, 2, SearchState::DriveHeld},
     {"ReadGivenUp", SpanRead::GivenUp, 1, SearchState::Stopped},
     // Reads 2 and on come from the retry of the bad chunk.
     {"MediumChangedWhileRetrying", SpanRead::MediumChanged, 3, SearchState::MediumChanged},

@@ -62,6 +62,24 @@ TEST(FatDiskSpan, TellsAFailedReadFromAChangedOrMissingDrive)
     EXPECT_EQ(devices.CountOpenHandles(), 0);
 }
 
+// Another program that locks the drive a moment (a second Morvane listing
+// its drives) only delays a span read; one that keeps it locked ends it as
+// held, which is neither a failed read nor a drive that is gone.
+TEST(FatDiskSpan, WaitsForALockHeldAMomentAndTellsOneHeldThroughout)
+{
+    CTestDeviceLayer devices;
+    devices.AddBytes(0, Counting(64 * 1024));
+    CFatDisk disk;
+    const auto span = CRawDisk::AllocateSpan(4096);
+    ASSERT_TRUE(disk.Probe("PHYSICALDRIVE0"));
+    devices.GetDrive(0).locksRefused = 20;
+    EXPECT_EQ(disk.ReadSpanAt(4096, 4096, span), SpanRead::Read);
+    EXPECT_EQ(devices.GetDrive(0).locksRefused, 0);
+    devices.GetDrive(0).refuseLock = true;
+    EXPECT_EQ(disk.ReadSpanAt(4096, 4096, span), SpanRead::Held);
+    EXPECT_EQ(devices.CountOpenHandles(), 0);
+}
+
 // A drive whose second half fails: the chunk read fails, every sector of it
 // is tried once alone, the search goes on to the end.
 TEST(DiskSearch, GoesOnPastADrivesFailingSectors)

@@ -161,9 +161,13 @@ bool CTestDeviceLayer::Lock(DeviceHandle handle)
 {
     OpenHandle* open = Log(CallKind::Lock, handle);
     std::lock_guard lock(m_mutex);
-    const Drive* drive = DriveOf(handle);
+    Drive* drive = DriveOf(handle);
     if (drive == nullptr || drive->refuseLock)
         return false;
+    if (drive->locksRefused > 0) {
+        --drive->locksRefused;
+        return false;
+    }
     // Like the system's whole-device lock: one holder at a time.
     for (const auto& [other, state] : m_handles)
         if (other != handle && state.drive == open->drive && state.locked)

@@ -29,6 +29,7 @@ public:
         std::uint32_t tracksPerCylinder = 0;
         std::uint32_t sectorsPerTrack = 0;
         bool refuseLock = false;  // as if another program held the drive
+        int locksRefused = 0;     // refuses this many locks before it grants one, as a drive held a moment
         bool failGeometry = false;
         std::optional<std::int64_t> failReadsFrom;  // reads at or beyond this offset fail
         std::uint64_t mediumId = 0;  // a new one for every drive added; ChangeMedium gives another

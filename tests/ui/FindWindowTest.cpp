@@ -292,21 +292,26 @@ TEST_F(FindWindow, EscStopsASearchWhoseReadHangs)
     });
 }
 
+enum class DriveEvent { MediumChanged, Removed, LockedElsewhere };
+
 struct MediumCase {
     const char* name;
-    bool removed;
+    DriveEvent event;
     const char* message;
 };
 
 const MediumCase kMedia[] = {
-    {"Changed", false, "メディアが入れ替わったため、検索を終えました。"},
-    {"Removed", true, "ドライブがなくなったため、検索を終えました。"},
+    {"Changed", DriveEvent::MediumChanged, "メディアが入れ替わったため、検索を終えました。"},
+    {"Removed", DriveEvent::Removed, "ドライブがなくなったため、検索を終えました。"},
+    // Held longer than a read waits for the lock.
+    {"HeldByAnotherProgram", DriveEvent::LockedElsewhere, "ほかのプログラムがドライブを使っているため、検索を終えました。"},
 };
 
 class FindMedium : public FindWindow, public ::testing::WithParamInterface<MediumCase> {};
 
-// The medium changes or goes while the first chunk is read; the next read
-// ends the search, and the main window stays as it was.
+// The medium changes, goes, or is locked by another program while the first
+// chunk is read; the next read ends the search, and the main window stays as
+// it was.
 TEST_P(FindMedium, EndsTheSearchWithAMessage)
 {
     const MediumCase& c = GetParam();
@@ -322,10 +327,17 @@ TEST_P(FindMedium, EndsTheSearchWithAMessage)
                 return;
             }
             ran = true;
-            if (c.removed)
-                m_devices.RemoveDrive(0);
-            else
+            switch (c.event) {
+            case DriveEvent::MediumChanged:
                 m_devices.ChangeMedium(0);
+                break;
+            case DriveEvent::Removed:
+                m_devices.RemoveDrive(0);
+                break;
+            case DriveEvent::LockedElsewhere:
+                m_devices.GetDrive(0).refuseLock = true;
+                break;
+            }
             m_devices.Unblock();
         };
         wd::PostToLoop(whileBlocked);

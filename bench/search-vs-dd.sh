@@ -8,6 +8,15 @@
 # Prints each one's median wall time over RUNS runs and the ratios; the
 # search should take at most 1.1 times dd's time.
 #
+# A virtual disk's speed moves with how much of a freshly written image its
+# host still caches, by a factor of three between runs. So the image is
+# synced and read once by each tool before any run is timed, the order of
+# the tools turns with every run, and besides the ratio of the medians the
+# median of the ratios within each run is shown: the search and dd of one
+# run see the same moment of the disk. dd is also run with the searcher's
+# chunk size (4 MiB), which tells the cost of reading from the cost of
+# looking through what was read.
+#
 #   bench/search-vs-dd.sh [path/to/search-throughput] [IMAGE]
 #
 # Without IMAGE a file of random bytes ending in the mark is made under
@@ -16,7 +25,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 searcher=${1:-$root/build/test/bench/search-throughput}  # where scripts/test builds it
 image=${2:-}
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 mark=MORVANE-FIND-END
 
 [ -x "$searcher" ] || { echo "no searcher at $searcher (build with -DMORVANE_BENCH=ON)" >&2; exit 2; }
@@ -32,6 +41,7 @@ if [ -z "$image" ]; then
   image=$work/drive.img
   head -c $((1024 * 1024 * 1024 - ${#mark})) /dev/urandom >"$image"
   printf '%s' "$mark" >>"$image"
+  sync "$image"
 fi
 
 root_user=false
@@ -63,22 +73,44 @@ measure() {
   hit=$("$searcher" --worker "$target" "$mark" cp932 2>/dev/null)
   [ "$hit" -eq $(($(blockdev --getsize64 "$target" 2>/dev/null || stat -c %s "$target") - ${#mark})) ] ||
     { echo "the searcher found the mark at $hit in $target" >&2; exit 1; }
-  local search_times=() dd_times=() grep_times=()
-  # Interleaved, so that all three see the same moments of a shared machine.
+  local search=("$searcher" --worker "$target" "$mark" cp932)
+  local dd1=(dd if="$target" of=/dev/null bs=1M iflag=direct)
+  local dd4=(dd if="$target" of=/dev/null bs=4M iflag=direct)
+  local grepc=(env LC_ALL=C grep -c -F -a "$mark" "$target")
+  # One untimed pass of each, so that the host's cache is as settled for the
+  # first timed run as for the last.
+  seconds "${search[@]}" >/dev/null
+  seconds "${dd1[@]}" >/dev/null
+  seconds "${grepc[@]}" >/dev/null
+  local search_times=() dd_times=() dd4_times=() grep_times=() pair_ratios=()
+  # Interleaved, so that all see the same moments of a shared machine, and
+  # each run in another order, so that none always follows the same one.
+  local i s d d4 g
   for ((i = 0; i < runs; ++i)); do
-    search_times+=("$(seconds "$searcher" --worker "$target" "$mark" cp932)")
-    dd_times+=("$(seconds dd if="$target" of=/dev/null bs=1M iflag=direct)")
-    grep_times+=("$(seconds env LC_ALL=C grep -c -F -a "$mark" "$target")")
+    if ((i % 2 == 0)); then
+      s=$(seconds "${search[@]}"); d=$(seconds "${dd1[@]}")
+      d4=$(seconds "${dd4[@]}"); g=$(seconds "${grepc[@]}")
+    else
+      g=$(seconds "${grepc[@]}"); d4=$(seconds "${dd4[@]}")
+      d=$(seconds "${dd1[@]}"); s=$(seconds "${search[@]}")
+    fi
+    search_times+=("$s"); dd_times+=("$d"); dd4_times+=("$d4"); grep_times+=("$g")
+    pair_ratios+=("$(awk -v s="$s" -v d="$d" 'BEGIN { printf "%.3f\n", s / d }')")
   done
-  local s d g
+  local r
   s=$(printf '%s\n' "${search_times[@]}" | median)
   d=$(printf '%s\n' "${dd_times[@]}" | median)
+  d4=$(printf '%s\n' "${dd4_times[@]}" | median)
   g=$(printf '%s\n' "${grep_times[@]}" | median)
+  r=$(printf '%s\n' "${pair_ratios[@]}" | median)
   printf '\n%s: %s (%s bytes)\n' "$label" "$target" "$(blockdev --getsize64 "$target" 2>/dev/null || stat -c %s "$target")"
   printf '  search-throughput  median %.3f s  (runs: %s)\n' "$s" "${search_times[*]}"
-  printf '  dd iflag=direct    median %.3f s  (runs: %s)\n' "$d" "${dd_times[*]}"
+  printf '  dd bs=1M direct    median %.3f s  (runs: %s)\n' "$d" "${dd_times[*]}"
+  printf '  dd bs=4M direct    median %.3f s  (runs: %s)\n' "$d4" "${dd4_times[*]}"
   printf '  grep -c -F -a      median %.3f s  (runs: %s)\n' "$g" "${grep_times[*]}"
-  awk -v s="$s" -v d="$d" -v g="$g" 'BEGIN { printf "  search/dd %.3f (target at most 1.1)   search/grep %.3f\n", s / d, s / g }'
+  awk -v s="$s" -v d="$d" -v d4="$d4" -v g="$g" -v r="$r" 'BEGIN {
+    printf "  search/dd %.3f (target at most 1.1)   median of each run'"'"'s search/dd %.3f\n", s / d, r
+    printf "  search/dd-4M %.3f   search/grep %.3f\n", s / d4, s / g }'
 }
 
 $root_user || echo "not root: the page cache is not dropped between runs, and there is no loop device" >&2

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "tests/support/RealDevices.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST(CommandLineAnswers, AWrongOptionGivesTheUsageOnStandardErrorAndStatus2)
 }
 
 // The built program given a sector size and files, with a window on the
-// offscreen platform: the files reach its devices, which refuse the two that
+// offscreen platform and none of the machine's drives: the files reach its devices, which refuse the two that
 // do not exist, each with its line on stderr. The first is named like a
 // toolkit option with a value after it: the toolkit sees only the program's
 // name, so it starts rather than look for a platform of that name. The
@@ -168,6 +169,10 @@ TEST(CommandLineAnswers, FilesAndSectorSizeReachTheDevicesAndNoneReachesTheToolk
     const pid_t child = ::fork();
     if (child == 0) {
         std::freopen(errFile.c_str(), "w", stderr);
+        if (const std::string hidden = realdevices::HideMachineDrives(); !hidden.empty()) {
+            std::fprintf(stderr, "hiding the machine's drives: %s\n", hidden.c_str());
+            ::_exit(125);
+        }
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         ::execl(MORVANE_PROGRAM, "morvane", "--sector-size", "4096", "--", "-platform", missing.c_str(), nullptr);
         ::_exit(127);

@@ -1,5 +1,10 @@
 #include "RealDevices.h"
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +27,20 @@ void SysBlockView::Remove(const std::string& name)
 {
     std::error_code ignored;
     std::filesystem::remove(std::filesystem::path(m_dir.Path()) / name, ignored);
+}
+
+std::string HideMachineDrives()
+{
+    if (::geteuid() != 0)
+        return {};
+    if (::unshare(CLONE_NEWNS) != 0)
+        return std::string("unshare: ") + std::strerror(errno);
+    // Private first, so that the empty folder is seen by this process alone.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("making / private: ") + std::strerror(errno);
+    if (::mount("morvane-no-drives", "/sys/block", "tmpfs", MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") != 0)
+        return std::string("an empty /sys/block: ") + std::strerror(errno);
+    return {};
 }
 
 }  // namespace realdevices

@@ -28,4 +28,13 @@ private:
     imagetools::TempDir m_dir;
 };
 
+// For a child process about to run the real program: hides the machine's
+// block devices from it, so that its start-up, which opens and briefly locks
+// every drive it lists, cannot take the lock of another test's loop device
+// in the middle of that test's read. As root, the child gets a mount
+// namespace of its own with an empty /sys/block; otherwise there is nothing
+// to hide, since such a program cannot open the devices at all. Empty when
+// that worked, else why not.
+std::string HideMachineDrives();
+
 }  // namespace realdevices

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -302,5 +303,109 @@ TEST_P(TerminalScreens, FindAndFilesWindowsFitCentredOverTheMainWindow)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TerminalScreens, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return SizeName(info.param); });
+
+// The rows of the dump's pane as they show.
+std::vector<std::string> PaneRows(CKeldraDlg& dialog)
+{
+    const CCellGrid& grid = System().Paint();
+    const CellRect pane = System().CellsOf(dialog.GetDlgItem(IDC_DUMP)->GetSafeHwnd());
+    std::vector<std::string> rows;
+    for (int row = pane.top + 1; row + 1 < pane.Bottom(); ++row)
+        rows.push_back(Read(grid, {pane.left + 1, row, pane.width - 2, 1}));
+    return rows;
+}
+
+std::string Address(CKeldraDlg& dialog)
+{
+    return Shown(dialog.GetDlgItem(IDC_ADDRESS)->GetSafeHwnd());
+}
+
+constexpr ScreenSize kWholePageScreens[] = {{100, 50}, {120, 60}, {132, 50}};
+
+class TerminalWholePage : public TerminalProgram, public ::testing::WithParamInterface<ScreenSize> {};
+
+TEST_P(TerminalWholePage, ShowsAll32RowsAtOnce)
+{
+    const ScreenSize size = GetParam();
+    Run(size.columns, size.rows, [&](CKeldraDlg& dialog) {
+        Press(VK_NEXT);
+        const std::vector<std::string> rows = PaneRows(dialog);
+        ASSERT_GE(rows.size(), 32u);
+        for (int i = 0; i < 32; ++i) {
+            char address[16];
+            std::snprintf(address, sizeof address, "%08x ", i * 16);
+            const std::string& row = rows[static_cast<std::size_t>(i)];
+            EXPECT_EQ(row.rfind(address, 0), 0u) << "row " << i << ": " << row;
+        }
+        // Address, four groups and the sixteen characters: nothing cut.
+        EXPECT_EQ(rows[31], "000001f0 00000000 00000000 00000000 000055aa ..............U.");
+        const CellRect pane = System().CellsOf(dialog.GetDlgItem(IDC_DUMP)->GetSafeHwnd());
+        EXPECT_GE(pane.width - 2, 61);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalWholePage, ::testing::ValuesIn(kWholePageScreens),
+                         [](const auto& info) { return SizeName(info.param); });
+
+TEST_F(TerminalProgram, ResizeLaysTheWindowsOutAgainAndBack)
+{
+    Run(120, 60, [&](CKeldraDlg& dialog) {
+        Press(VK_NEXT);
+        const std::string before = System().Paint().Text();
+        System().Resize(80, 24);
+        Dump("resized-80x24");
+        ExpectUsableLayout(dialog.GetSafeHwnd(), IDD_KELDRA_DIALOG, "resized to 80x24");
+        System().Resize(120, 60);
+        EXPECT_EQ(System().Paint().Text(), before);
+    });
+}
+
+TEST_F(TerminalProgram, SmallScreenDumpScrollsByArrowsWhilePageDownMovesASector)
+{
+    Run(80, 24, [&](CKeldraDlg& dialog) {
+        Press(VK_NEXT);
+        const HWND dump = dialog.GetDlgItem(IDC_DUMP)->GetSafeHwnd();
+        for (int i = 0; i < 20 && (CWnd::GetFocus() == nullptr || CWnd::GetFocus()->GetSafeHwnd() != dump); ++i)
+            Press(VK_TAB);
+        ASSERT_EQ(CWnd::GetFocus()->GetSafeHwnd(), dump) << "Tab never reaches the dump";
+        Press(VK_DOWN);
+        Press(VK_DOWN);
+        EXPECT_EQ(PaneRows(dialog).front().substr(0, 8), "00000020");
+        // PageDown keeps its meaning: the next sector, from its first row.
+        Press(VK_NEXT);
+        EXPECT_EQ(Address(dialog), "200");
+        EXPECT_EQ(PaneRows(dialog).front().substr(0, 8), "00000200");
+        // A hit on the last row of the page is brought into view.
+        dialog.ShowHit(0x3f4, 4);
+        const std::vector<std::string> rows = PaneRows(dialog);
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                [](const std::string& row) { return row.rfind("000003f0", 0) == 0; }))
+            << rows.front();
+    });
+}
+
+TEST_F(TerminalProgram, AboutBoxIsCentredOverTheMainWindow)
+{
+    for (const ScreenSize size : kScreens) {
+        Run(size.columns, size.rows, [&](CKeldraDlg& dialog) {
+            bool shown = false;
+            System().Post([&] {
+                CWnd* focus = CWnd::GetFocus();
+                HWND about = focus != nullptr && focus->GetParent() != nullptr ? focus->GetParent()->GetSafeHwnd() : nullptr;
+                ASSERT_NE(about, nullptr);
+                ASSERT_NE(about, dialog.GetSafeHwnd());
+                shown = true;
+                const CellRect main = System().FrameOf(dialog.GetSafeHwnd());
+                const CellRect frame = System().FrameOf(about);
+                EXPECT_EQ(frame.left, main.left + (main.width - frame.width) / 2) << SizeName(size);
+                EXPECT_EQ(frame.top, main.top + (main.height - frame.height) / 2) << SizeName(size);
+                ExpectUsableLayout(about, IDD_ABOUTBOX, "about " + SizeName(size));
+                System().Feed(Key(VK_ESCAPE));
+            });
+            dialog.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+            EXPECT_TRUE(shown) << SizeName(size);
+        });
+    }
+}
 
 }  // namespace

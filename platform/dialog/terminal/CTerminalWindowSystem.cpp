@@ -106,6 +106,7 @@ HWND CTerminalWindowSystem::CreateDialogWindow(const CResourceModule& /*module*/
         controls.push_back(control);
     }
     m_dialogs.push_back(handle);
+    LayOut(handle);
     return handle;
 }
 
@@ -265,34 +266,7 @@ void CTerminalWindowSystem::MoveWindow(HWND window, const RECT& rect, bool /*rep
         record->rect = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
     else
         record->rect = rect;
-}
-
-CellRect CTerminalWindowSystem::FrameOf(HWND dialog) const
-{
-    const TerminalWindow* record = Find(dialog);
-    if (record == nullptr)
-        return {};
-    const CellRect client = DialogUnitsToCells(0, 0, record->rect.right, record->rect.bottom);
-    CellRect frame{0, 0, client.width + 2, client.height + 2};
-    const TerminalWindow* owner = Find(record->owner);
-    const CellRect over = owner != nullptr && owner->visible ? FrameOf(record->owner)
-                                                             : CellRect{0, 0, m_grid.Columns(), m_grid.Rows()};
-    frame.left = std::max(0, over.left + (over.width - frame.width) / 2);
-    frame.top = std::max(0, over.top + (over.height - frame.height) / 2);
-    return frame;
-}
-
-CellRect CTerminalWindowSystem::CellsOf(HWND control) const
-{
-    const TerminalWindow* record = Find(control);
-    if (record == nullptr)
-        return {};
-    const CellRect frame = FrameOf(record->dialog);
-    CellRect cells = DialogUnitsToCells(record->rect.left, record->rect.top, record->rect.right - record->rect.left,
-                                        record->rect.bottom - record->rect.top);
-    cells.left += frame.left + 1;
-    cells.top += frame.top + 1;
-    return cells;
+    LayOut(record->kind == Kind::Dialog ? window : record->dialog);
 }
 
 HWND CTerminalWindowSystem::ActiveDialog() const
@@ -311,6 +285,8 @@ void CTerminalWindowSystem::ShowControl(HWND control, const CControlModel& model
     if (record == nullptr)
         return;
     record->model = &model;
+    if (record->kind == Kind::MultiLineEdit && change.what == ControlChange::What::Selection)
+        KeepSelectionInView(control);
     if (change.what == ControlChange::What::RowsReset)
         record->top = 0;
     if (change.what == ControlChange::What::ColumnInserted && change.first >= 0) {
@@ -378,7 +354,15 @@ int CTerminalWindowSystem::RunModalLoop(HWND window)
     ShowWindow(window, SW_SHOW);
     std::vector<TerminalEvent> events;
     while (const TerminalWindow* record = Find(window)) {
-        if (record->ended || !NextEvents(events, -1))
+        if (record->ended)
+            break;
+        if (m_pending.empty() && !m_posted.empty()) {
+            const std::function<void()> call = std::move(m_posted.front());
+            m_posted.pop_front();
+            call();
+            continue;
+        }
+        if (!NextEvents(events, -1))
             break;
         Dispatch(events.front());
     }

@@ -35,6 +35,23 @@ public:
     // Draws every shown window into the grid.
     const CCellGrid& Paint();
     const CCellGrid& Grid() const { return m_grid; }
+    // The terminal has a new size: the grid takes it and every window is
+    // laid out again for it. The program calls it when the terminal says
+    // its size changed (SIGWINCH).
+    void Resize(int columns, int rows);
+    // Runs `call` inside the next modal run, once the input fed before it
+    // has been handled; tests drive a dialog that runs modally with it.
+    void Post(std::function<void()> call) { m_posted.push_back(std::move(call)); }
+    // Where a dialog's frame lies on the grid; where a control is drawn on
+    // it (without its focus mark), for the mouse and for tests.
+    CellRect FrameOf(HWND dialog) const;
+    CellRect CellsOf(HWND control) const;
+    // A dialog's controls in template order.
+    std::vector<HWND> ControlsOf(HWND dialog) const
+    {
+        const TerminalWindow* record = Find(dialog);
+        return record != nullptr ? record->controls : std::vector<HWND>{};
+    }
 
     void Install(const WindowSystemCallbacks& callbacks) override { m_callbacks = callbacks; }
     HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, const DialogLayout& layout,
@@ -91,10 +108,17 @@ private:
     TerminalWindow* Find(HWND window);
     const TerminalWindow* Find(HWND window) const;
     HWND NewHandle() { return reinterpret_cast<HWND>(m_next++); }
-    // Where a dialog's frame lies on the grid; a control's cells on it.
-    CellRect FrameOf(HWND dialog) const;
-    CellRect CellsOf(HWND control) const;
+    // The cells a control's text may reach, on the grid.
+    CellRect RoomOf(HWND control) const;
     HWND ActiveDialog() const;
+    // Lays a dialog's controls out in cells for the grid's size
+    // (TerminalWindowLayout.cpp).
+    void LayOut(HWND dialog);
+    // Scrolls a multi-line edit so that its selection shows.
+    void KeepSelectionInView(HWND control);
+    // Whether Tab stops on a control: a tab stop, or a scrolling edit whose
+    // text its pane cannot show whole, which only keys can scroll here.
+    bool TakesTab(HWND control) const;
 
     // Input (TerminalWindowInput.cpp; message boxes and menus in
     // TerminalWindowOverlays.cpp; waits in TerminalWindowWait.cpp).
@@ -131,6 +155,7 @@ private:
     HWND m_focus = nullptr;
     unsigned m_modifiers = 0;
     std::deque<TerminalEvent> m_pending;
+    std::deque<std::function<void()>> m_posted;
     // Input held back while a wait or long work runs, handled after it.
     std::deque<TerminalEvent> m_held;
     int m_waitDepth = 0;

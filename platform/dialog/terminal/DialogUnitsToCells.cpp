@@ -86,7 +86,15 @@ std::vector<CellRect> ReflowToWidth(std::span<const CellRect> controls, int widt
             if (wrapped) {
                 newLeft = previousRight + (blockLeft - previousOldRight);
             }
-            if (newLeft + (blockRight - blockLeft) > width && (wrapped || newLeft > bandLeft)) {
+            const int blockWidth = blockRight - blockLeft;
+            if (newLeft + blockWidth > width && !wrapped) {
+                // Closer to the block before it, a cell apart, if that is
+                // enough to bring it inside.
+                const int squeezed = std::max(previousRight + (previousRight > 0 ? 1 : 0), width - blockWidth);
+                if (squeezed + blockWidth <= width && squeezed < newLeft)
+                    newLeft = squeezed;
+            }
+            if (newLeft + blockWidth > width && (wrapped || newLeft > bandLeft)) {
                 // Onto a line of its own; one wider than the screen starts at
                 // the left edge and is cut there by the clip.
                 ++line;

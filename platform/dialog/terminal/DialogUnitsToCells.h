@@ -18,10 +18,11 @@ CellRect DialogUnitsToCells(int x, int y, int width, int height);
 
 // Lays controls out again for a screen narrower than their layout. Controls
 // that overlap vertically form a band; within a band, controls that overlap
-// horizontally form a block that moves as one (a group box and what it
-// holds, a label and the field under it). Blocks that end beyond `width`
-// wrap onto new lines of the band's height, starting at the band's left
-// edge and keeping their gaps, and everything below moves down. The result
+// holds, a label and the field under it). A block that ends beyond `width`
+// first moves closer to the block before it, down to a gap of one cell;
+// when that is not enough, it and the blocks after it wrap onto new lines
+// of the band's height, starting at the band's left edge and keeping their
+// gaps, and everything below moves down. The result
 // is in the order of the input, so tab order is unchanged; a layout that
 // fits is returned as it is.
 std::vector<CellRect> ReflowToWidth(std::span<const CellRect> controls, int width);

@@ -21,6 +21,11 @@ struct TerminalWindow {
     CString text;
     // A dialog: its client size; a control: its place in the client area.
     RECT rect{};
+    // Where the layout puts it, in cells of its dialog's client area: a
+    // dialog's client size, a control's place, and the cells a text the
+    // program sets may reach beside that place.
+    CellRect cells;
+    CellRect room;
     bool visible = false;
 
     // A control: its dialog, and the model the dialog manager keeps for it.

@@ -90,7 +90,7 @@ void CTerminalWindowSystem::Dispatch(const TerminalEvent& event)
     switch (event.kind) {
     case TerminalEventKind::Resize:
         if (m_screen != nullptr)
-            m_grid.Resize(m_screen->Columns(), m_screen->Rows());
+            Resize(m_screen->Columns(), m_screen->Rows());
         return;
     case TerminalEventKind::Key: HandleKey(event); return;
     default: return;
@@ -351,7 +351,7 @@ void CTerminalWindowSystem::MoveFocus(HWND dialog, bool backwards)
         index = (index + (backwards ? count - 1 : 1)) % count;
         HWND candidate = record->controls[static_cast<std::size_t>(index)];
         const TerminalWindow* window = Find(candidate);
-        if (window != nullptr && window->tabStop && window->visible) {
+        if (window != nullptr && TakesTab(candidate) && window->visible) {
             SetFocus(candidate);
             return;
         }

@@ -3,6 +3,7 @@
 
 #include "CTerminalWindowSystem.h"
 #include "CellChrome.h"
+#include "CodePageLines.h"
 #include "DialogUnitsToCells.h"
 #include "platform/dialog/CControlModel.h"
 #include "platform/dialog/CommonControls.h"
@@ -46,14 +47,22 @@ std::vector<std::u32string> Lines(const CString& text)
     return lines;
 }
 
-// The part of `line` from cell `left` on.
-std::u32string FromColumn(const std::u32string& line, int left)
+// A line of a static text broken into pieces of at most `width` cells,
+// for a label given more than one row.
+std::vector<std::u32string> Wrapped(const std::u32string& line, int width)
 {
-    int column = 0;
-    std::size_t i = 0;
-    while (i < line.size() && column < left)
-        column += TextWidth(std::u32string_view(&line[i++], 1));
-    return line.substr(i);
+    std::vector<std::u32string> pieces(1);
+    int used = 0;
+    for (char32_t ch : line) {
+        const int cells = TextWidth(std::u32string_view(&ch, 1));
+        if (used + cells > width && !pieces.back().empty()) {
+            pieces.emplace_back();
+            used = 0;
+        }
+        pieces.back().push_back(ch);
+        used += cells;
+    }
+    return pieces;
 }
 
 }  // namespace
@@ -74,11 +83,11 @@ void CTerminalWindowSystem::PaintDialog(HWND dialog, const TerminalWindow& windo
             const CellRect cells = CellsOf(control);
             if (record->kind != Kind::Static && record->kind != Kind::GroupBox && record->kind != Kind::Progress)
                 DrawFocusMark(m_grid, cells.left - 1, cells.top, control == m_focus, kPlain);
-            // A control draws only within its own rectangle, as a window
-            // does: a label too long for its place is cut, not spilled
-            // over the field beside it.
+            // A control draws only within its own cells, as a window does;
+            // a text the program sets reaches into the free cells the
+            // layout left it, never over another control.
             const CellRect saved = m_grid.Clip();
-            m_grid.SetClip(Intersect(saved, cells));
+            m_grid.SetClip(Intersect(saved, record->kind == Kind::Static ? RoomOf(control) : cells));
             PaintControl(control, *record, cells);
             m_grid.SetClip(saved);
         }
@@ -97,17 +106,32 @@ void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& win
     const bool focused = control == m_focus;
     switch (window.kind) {
     case Kind::Static: {
+        if ((window.style & SS_TYPEMASK) == SS_ICON)
+            break;
         const bool prefix = (window.style & SS_NOPREFIX) == 0;
-        const std::vector<std::u32string> lines = Lines(window.text);
-        for (int i = 0; i < cells.height && i < std::ssize(lines); ++i) {
-            const std::u32string& raw = lines[static_cast<std::size_t>(i)];
+        const CellRect room = RoomOf(control);
+        std::vector<std::u32string> lines;
+        for (const std::u32string& raw : Lines(window.text)) {
             const std::u32string line = prefix ? StripMnemonics(raw) : raw;
+            if (cells.height > 1 && TextWidth(line) > room.width) {
+                for (std::u32string& piece : Wrapped(line, cells.width))
+                    lines.push_back(std::move(piece));
+            } else {
+                lines.push_back(line);
+            }
+        }
+        const DWORD type = window.style & SS_TYPEMASK;
+        for (int i = 0; i < cells.height && i < std::ssize(lines); ++i) {
+            const std::u32string& line = lines[static_cast<std::size_t>(i)];
             const int width = TextWidth(line);
+            // Aligned in its own cells; a longer text spills to the side the
+            // alignment leaves open, as far as its room goes.
             int column = cells.left;
-            if ((window.style & SS_TYPEMASK) == SS_CENTER)
-                column += std::max(0, (cells.width - width) / 2);
-            else if ((window.style & SS_TYPEMASK) == SS_RIGHT)
-                column += std::max(0, cells.width - width);
+            if (type == SS_CENTER)
+                column = std::clamp(cells.left + (cells.width - width) / 2, room.left,
+                                    std::max(room.left, room.Right() - width));
+            else if (type == SS_RIGHT)
+                column = std::max(room.left, cells.Right() - width);
             m_grid.WriteText(column, cells.top + i, line, kPlain);
         }
         break;
@@ -121,9 +145,12 @@ void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& win
             break;
         }
         // Too narrow for "< Caption >" (a Japanese caption is two cells a
-        // character): the brackets alone, '[' ']' for the default button.
-        const std::u32string compact =
+        // character): the brackets alone, '[' ']' for the default button,
+        // and the caption alone where even they do not fit.
+        std::u32string compact =
             (window.defaultButton ? U"[" : U"<") + caption + (window.defaultButton ? U"]" : U">");
+        if (TextWidth(compact) > cells.width)
+            compact = caption;
         m_grid.WriteText(cells.left + std::max(0, (cells.width - TextWidth(compact)) / 2), cells.top, compact, style);
         break;
     }
@@ -149,19 +176,38 @@ void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& win
             DrawBox(m_grid, cells, U"", kPlain);
             inside = {cells.left + 1, cells.top + 1, cells.width - 2, cells.height - 2};
         }
-        const std::vector<std::u32string> lines = Lines(window.text);
+        const std::string_view text = window.text.View();
+        std::vector<std::string_view> lines;
+        for (std::size_t from = 0;;) {
+            const std::size_t end = text.find('\n', from);
+            std::string_view line = text.substr(from, end == std::string_view::npos ? end : end - from);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            lines.push_back(line);
+            if (end == std::string_view::npos)
+                break;
+            from = end + 1;
+        }
         const bool bar = (window.style & WS_VSCROLL) != 0 && std::ssize(lines) > inside.height;
+        // A pane made shorter by the layout keeps its last page in view.
+        const int top = std::clamp(window.top, 0, std::max(0, static_cast<int>(std::ssize(lines)) - inside.height));
         if (bar) {
-            DrawScrollBar(m_grid, inside.Right() - 1, inside.top, inside.height, window.top, inside.height,
+            DrawScrollBar(m_grid, inside.Right() - 1, inside.top, inside.height, top, inside.height,
                           std::ssize(lines), kPlain);
             --inside.width;
         }
+        const int selectionStart = model != nullptr ? std::min(model->Edit().SelectionStart(), model->Edit().SelectionEnd()) : 0;
+        const int selectionEnd = model != nullptr ? std::max(model->Edit().SelectionStart(), model->Edit().SelectionEnd()) : 0;
         const CellRect saved = m_grid.Clip();
         m_grid.SetClip(Intersect(saved, inside));
-        for (int i = 0; i < inside.height; ++i) {
-            const auto line = static_cast<std::size_t>(window.top + i);
-            if (line < lines.size())
-                m_grid.WriteText(inside.left, inside.top + i, FromColumn(lines[line], window.left), kPlain);
+        int position = 0;
+        for (int line = 0; line < std::ssize(lines) && line < top + inside.height; ++line) {
+            const std::string_view bytes = lines[static_cast<std::size_t>(line)];
+            if (line >= top) {
+                WriteCodePageLine(m_grid, inside.left, inside.top + line - top, bytes, window.left,
+                                  {position, selectionStart, selectionEnd});
+            }
+            position += PositionsIn(bytes) + 1;  // its characters and the line break
         }
         m_grid.SetClip(saved);
         break;
@@ -268,8 +314,10 @@ void CTerminalWindowSystem::PaintOverlay(const Overlay& overlay)
     const CellRect over = Find(overlay.owner) != nullptr && Find(overlay.owner)->kind == Kind::Dialog
                               ? FrameOf(overlay.owner)
                               : CellRect{0, 0, m_grid.Columns(), m_grid.Rows()};
-    CellRect box{std::max(0, over.left + (over.width - width) / 2), std::max(0, over.top + (over.height - height) / 2),
-                 width, height};
+    // Centred over its owner, inside the screen.
+    CellRect box{std::clamp(over.left + (over.width - width) / 2, 0, std::max(0, m_grid.Columns() - width)),
+                 std::clamp(over.top + (over.height - height) / 2, 0, std::max(0, m_grid.Rows() - height)), width,
+                 height};
     if (overlay.menu)
         box = {std::clamp(overlay.at.left, 0, std::max(0, m_grid.Columns() - width)),
                std::clamp(overlay.at.top, 0, std::max(0, m_grid.Rows() - height)), width, height};

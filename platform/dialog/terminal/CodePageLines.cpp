@@ -1,0 +1,78 @@
+#include "CodePageLines.h"
+
+#include "CharacterWidth.h"
+#include "platform/text/CodePage.h"
+
+namespace {
+
+constexpr CellStyle kPlain{};
+constexpr CellStyle kMarked{kCellReverse, 0};
+
+// The character at the start of `bytes` and the bytes it takes, as the
+// code page's conversion reads them: a byte that begins no character is
+// one U+FFFD on its own.
+char32_t NextCharacter(std::string_view bytes, std::size_t& length)
+{
+    const auto byte = static_cast<unsigned char>(bytes[0]);
+    length = 1;
+    if (byte < 0x80)
+        return byte;
+    if (IsLeadByte(byte) && bytes.size() > 1) {
+        const std::u16string pair = MultiByteToUnicode(bytes.substr(0, 2));
+        if (pair.size() == 1 && pair[0] != u'\xFFFD') {
+            length = 2;
+            return pair[0];
+        }
+    }
+    const std::u16string single = MultiByteToUnicode(bytes.substr(0, 1));
+    return single.size() == 1 ? single[0] : U'\xFFFD';
+}
+
+}  // namespace
+
+int PositionsIn(std::string_view line)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < line.size(); ++count) {
+        std::size_t length = 1;
+        if (IsLeadByte(static_cast<unsigned char>(line[i])))
+            NextCharacter(line.substr(i), length);
+        i += length;
+    }
+    return count;
+}
+
+int LineOfPosition(std::string_view text, int position)
+{
+    int line = 0;
+    int at = 0;
+    for (std::size_t i = 0; i < text.size() && at < position; ++at) {
+        if (text.substr(i, 2) == "\r\n" || text[i] == '\n') {
+            ++line;
+            i += text[i] == '\r' ? 2 : 1;
+            continue;
+        }
+        std::size_t length = 1;
+        if (IsLeadByte(static_cast<unsigned char>(text[i])))
+            NextCharacter(text.substr(i), length);
+        i += length;
+    }
+    return line;
+}
+
+void WriteCodePageLine(CCellGrid& grid, int column, int row, std::string_view line, int skip, MarkedPositions marked)
+{
+    int position = marked.first;
+    for (std::size_t i = 0; i < line.size(); ++position) {
+        std::size_t length = 1;
+        const char32_t ch = NextCharacter(line.substr(i), length);
+        const int offset = static_cast<int>(i);
+        i += length;
+        if (offset < skip)
+            continue;
+        const CellStyle style = position >= marked.start && position < marked.end ? kMarked : kPlain;
+        const int cells = grid.PutChar(column + offset - skip, row, ch, style);
+        if (cells < static_cast<int>(length))
+            grid.PutChar(column + offset - skip + cells, row, U' ', style);
+    }
+}

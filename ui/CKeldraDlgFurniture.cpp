@@ -7,6 +7,7 @@
 #include "platform/dialog/CPaintDC.h"
 #include "platform/dialog/ResourceModule.h"
 #include "platform/dialog/SystemMetrics.h"
+#include "platform/dialog/WindowSystem.h"
 
 namespace {
 constexpr const char* kHelpFileName = "Morvane.html";
@@ -69,7 +70,14 @@ BOOL CKeldraDlg::OnHelpInfo(HELPINFO* /*info*/)
         CString path = directory;
         path += "/";
         path += kHelpFileName;
-        result = ShellOpenFile(path);
+        // Where no browser may be (a terminal), the window system shows the
+        // page's text itself.
+        switch (GetWindowSystem()->ShowHelpText(GetSafeHwnd(), path)) {
+        case IWindowSystem::HelpText::Shown: return TRUE;
+        case IWindowSystem::HelpText::FileNotFound: result = kShellOpenFileNotFound; break;
+        case IWindowSystem::HelpText::CannotRead: result = kShellOpenNoAssociation; break;
+        case IWindowSystem::HelpText::NotShown: result = ShellOpenFile(path); break;
+        }
     }
     if (result <= 32) {
         const char* text = result == kShellOpenFileNotFound

@@ -199,6 +199,14 @@ public:
     // The desktop's alert sound, for a key that has nothing to do.
     virtual void Beep() {}
 
+    // The help page (HTML, at `path`) shown as text in a modal window of the
+    // back end's own, owned by `owner`, for a back end where no browser may
+    // be (a terminal). NotShown from a back end that leaves the page to the
+    // desktop's viewer; the page's absence or an error reading it are told
+    // apart, so that the caller names the fault as it would for the viewer.
+    enum class HelpText { NotShown, Shown, FileNotFound, CannotRead };
+    virtual HelpText ShowHelpText(HWND /*owner*/, const CString& /*path*/) { return HelpText::NotShown; }
+
     // Shows `box` modally, owned by `owner` (may be null); the index of the
     // button pressed, or -1 when none was.
     virtual int ShowMessageBox(HWND owner, const MessageBoxRequest& box) = 0;

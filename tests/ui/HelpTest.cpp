@@ -15,6 +15,8 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CTestDeviceLayer.h"
 #include "FakeViewer.h"
@@ -24,6 +26,7 @@
 #include "app/MorvaneResources.h"
 #include "platform/desktop/ShellOpen.h"
 #include "platform/dialog/testing/CMessageBoxRecorder.h"
+#include "platform/dialog/testing/ForwardingWindowSystem.h"
 #include "platform/dialog/CWinApp.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/ResourceModule.h"
@@ -170,6 +173,61 @@ TEST_P(HelpFailure, ShowsItsMessageOnceAndTheDialogGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HelpFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A window system that shows the page as text itself, as a terminal's does,
+// and answers as it is told.
+class TextHelpWindowSystem : public ForwardingWindowSystem {
+public:
+    explicit TextHelpWindowSystem(IWindowSystem::HelpText answer) : m_answer(answer) {}
+    HelpText ShowHelpText(HWND owner, const CString& path) override
+    {
+        asked.push_back({owner, std::string(path.GetString())});
+        return m_answer;
+    }
+    std::vector<std::pair<HWND, std::string>> asked;
+
+private:
+    IWindowSystem::HelpText m_answer;
+};
+
+struct TextHelpCase {
+    const char* name;
+    IWindowSystem::HelpText answer;
+    const char* message;  // null: none
+};
+
+constexpr TextHelpCase kTextHelpCases[] = {
+    {"Shown", IWindowSystem::HelpText::Shown, nullptr},
+    {"PageMissing", IWindowSystem::HelpText::FileNotFound, kNotFound},
+    {"PageUnreadable", IWindowSystem::HelpText::CannotRead, kCannotOpen},
+};
+
+void PrintTo(const TextHelpCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HelpAsText : public Help, public ::testing::WithParamInterface<TextHelpCase> {};
+
+TEST_P(HelpAsText, TheWindowSystemShowsThePageAndNoViewerStarts)
+{
+    WriteHelpPage();
+    TextHelpWindowSystem system(GetParam().answer);
+    CMessageBoxRecorder boxes;
+    HWND mainWindow = nullptr;
+    RunProgram([&](CWnd& main) {
+        mainWindow = main.GetSafeHwnd();
+        wd::PressKey(main, VK_F1);
+        const std::vector<std::string> expected =
+            GetParam().message != nullptr ? std::vector<std::string>{GetParam().message} : std::vector<std::string>{};
+        EXPECT_EQ(Messages(boxes, main), expected);
+    });
+    EXPECT_EQ(system.asked, (std::vector<std::pair<HWND, std::string>>{{mainWindow, m_helpPath}}));
+    EXPECT_EQ(Record(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HelpAsText, ::testing::ValuesIn(kTextHelpCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The application object, noting the commands that reach it.

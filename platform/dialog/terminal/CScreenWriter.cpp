@@ -109,20 +109,53 @@ void CScreenWriter::MoveTo(const CCellGrid& grid, int column, int row, std::stri
         }
     };
     if (m_cursorRow == row && m_cursorColumn >= 0) {
-        consider(Expand(m_caps.columnAddress, column));
-        if (column > m_cursorColumn) {
-            consider(Expand(m_caps.parmRightCursor, column - m_cursorColumn));
-            // Re-sending what is there already is often shorter than a move
-            // over it: a space between two changed hex pairs is one byte.
-            std::string gap;
-            if (GapBytes(grid, row, m_cursorColumn, column, gap) && gap.size() <= best.size()) {
-                best = std::move(gap);
+        consider(HorizontalMove(grid, column, row));
+    } else if (m_cursorRow >= 0 && m_cursorColumn >= 0 && row > m_cursorRow) {
+        // Down the rows, then along: a page's address column changes one
+        // cell a row, where a short move down beats a whole address. A
+        // cursor never moves down from the last row, so nothing scrolls.
+        std::string down = Expand(m_caps.rowAddress, row);
+        const std::string steps = Expand(m_caps.parmDownCursor, row - m_cursorRow);
+        if (down.empty() || (!steps.empty() && steps.size() < down.size()))
+            down = steps;
+        if (!down.empty()) {
+            std::string along;
+            if (column != m_cursorColumn) {
+                along = HorizontalMove(grid, column, row);
+                if (along.empty())
+                    down.clear();
             }
+            consider(down + along);
         }
     }
     out += best;
     m_cursorColumn = column;
     m_cursorRow = row;
+}
+
+std::string CScreenWriter::HorizontalMove(const CCellGrid& grid, int column, int row) const
+{
+    // The shortest way along a row from the cursor's column; empty when
+    // the terminal has none.
+    std::string best = Expand(m_caps.columnAddress, column);
+    auto consider = [&best](std::string candidate) {
+        if (!candidate.empty() && (best.empty() || candidate.size() < best.size())) {
+            best = std::move(candidate);
+        }
+    };
+    if (column == m_cursorColumn - 1) {
+        consider(m_caps.cursorLeft);
+    }
+    if (column > m_cursorColumn) {
+        consider(Expand(m_caps.parmRightCursor, column - m_cursorColumn));
+        // Re-sending what is there already is often shorter than a move
+        // over it: a space between two changed hex pairs is one byte.
+        std::string gap;
+        if (GapBytes(grid, row, m_cursorColumn, column, gap) && (best.empty() || gap.size() <= best.size())) {
+            best = std::move(gap);
+        }
+    }
+    return best;
 }
 
 void CScreenWriter::ApplyStyle(CellStyle style, std::string& out)

@@ -44,6 +44,7 @@ private:
         m_shown[static_cast<std::size_t>(row) * m_columns + column] = cell;
     }
     void MoveTo(const CCellGrid& grid, int column, int row, std::string& out);
+    std::string HorizontalMove(const CCellGrid& grid, int column, int row) const;
     void ApplyStyle(CellStyle style, std::string& out);
     // The bytes that re-send the cells [from, to) of a row, or an empty
     // optional-like false when they cannot be re-sent in the current style.

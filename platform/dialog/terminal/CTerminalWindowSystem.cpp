@@ -392,6 +392,8 @@ const CCellGrid& CTerminalWindowSystem::Paint()
     }
     for (const Overlay* overlay : m_overlays)
         PaintOverlay(*overlay);
+    if (m_pager != nullptr)
+        PaintPager(*m_pager);
     m_grid.ResetClip();
     return m_grid;
 }

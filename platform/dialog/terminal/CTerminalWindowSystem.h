@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -30,6 +31,10 @@ public:
     // What the user does, as the terminal would report it; handled at the
     // next modal run, wait or message box.
     void Feed(const TerminalEvent& event) { m_pending.push_back(event); }
+    // Without a terminal: called when a modal run, a message box or a menu
+    // wants input and none is left; it may look at the grid and Feed more.
+    // The run ends when it feeds nothing.
+    void OnInputWanted(std::function<void()> wanted) { m_inputWanted = std::move(wanted); }
     // Handles what was fed at once, outside a modal run.
     void HandlePending();
     // Draws every shown window into the grid.
@@ -84,6 +89,10 @@ public:
     bool PumpBusy() override;
     void EndBusy() override;
     int ShowMessageBox(HWND owner, const MessageBoxRequest& box) override;
+    // The page's text in a window over the whole height of the screen,
+    // scrolled by the arrows, PageUp and PageDown, Home and End and the
+    // wheel; Esc or Enter closes it (TerminalHelpWindow.cpp).
+    HelpText ShowHelpText(HWND owner, const CString& path) override;
     void Invalidate(HWND /*window*/) override {}
     // Nothing paints on a terminal but the back end itself.
     HDC BeginPaint(HWND /*window*/) override { return nullptr; }
@@ -103,6 +112,32 @@ private:
         int marked = 0;
         int escape = -1;
         int chosen = -2;  // -2 while open, -1 when dismissed
+        int pressed = -1; // the choice the mouse button went down on
+    };
+    // Where an overlay and its choices lie on the grid, for drawing and for
+    // the mouse alike.
+    struct OverlayPlaces {
+        CellRect box;
+        std::vector<CellRect> choices;
+    };
+    // The help page's text while it shows: its lines unwrapped, wrapped
+    // to the width there is whenever it is drawn.
+    struct HelpPager {
+        std::u32string title;
+        std::vector<std::u32string> lines;
+        int top = 0;
+        bool closed = false;
+    };
+    struct PagerPlaces {
+        CellRect box;
+        CellRect text;
+        std::vector<std::u32string> wrapped;
+    };
+    // A press of the mouse's first button, to tell a double click.
+    struct LastPress {
+        HWND control = nullptr;
+        int row = -1;
+        std::chrono::steady_clock::time_point at{};
     };
 
     TerminalWindow* Find(HWND window);
@@ -137,6 +172,26 @@ private:
     void CloseActive();
     int RunOverlay(Overlay overlay);
 
+    // The mouse (TerminalWindowMouse.cpp).
+    void HandleMouse(const TerminalEvent& event);
+    void HandleOverlayMouse(Overlay& overlay, const TerminalEvent& event);
+    bool HandleDroppedComboMouse(HWND combo, TerminalWindow& window, const TerminalEvent& event);
+    void PressOnControl(HWND control, TerminalWindow& window, const TerminalEvent& event);
+    void PressOnList(HWND control, TerminalWindow& window, const TerminalEvent& event, bool twice);
+    void TurnWheel(HWND control, TerminalWindow& window, int steps);
+    HWND ControlAt(HWND dialog, int column, int row) const;
+    OverlayPlaces PlaceOverlay(const Overlay& overlay) const;
+    // The open list of a combo box below its field, and its first item shown.
+    CellRect DroppedListCells(const TerminalWindow& window, CellRect cells, int& first) const;
+    // A list's inside (within its border) and its columns' widths in cells.
+    CellRect ListInside(const TerminalWindow& window, CellRect cells) const;
+    std::vector<int> ListColumnCells(const TerminalWindow& window) const;
+
+    // The help window (TerminalHelpWindow.cpp).
+    PagerPlaces PlacePager(const HelpPager& pager) const;
+    void HandlePagerEvent(HelpPager& pager, const TerminalEvent& event);
+    void PaintPager(const HelpPager& pager);
+
     // Drawing (TerminalWindowPainter.cpp).
     void PaintDialog(HWND dialog, const TerminalWindow& window);
     void PaintControl(HWND control, const TerminalWindow& window, CellRect cells);
@@ -152,10 +207,16 @@ private:
     // Dialogs in the order they were made: later ones are drawn over earlier.
     std::vector<HWND> m_dialogs;
     std::vector<Overlay*> m_overlays;
+    HelpPager* m_pager = nullptr;
     HWND m_focus = nullptr;
+    // The button or check box the mouse's first button went down on: it is
+    // pressed when the button comes up over it, as on the desktop.
+    HWND m_mousePressed = nullptr;
+    LastPress m_lastPress;
     unsigned m_modifiers = 0;
     std::deque<TerminalEvent> m_pending;
     std::deque<std::function<void()>> m_posted;
+    std::function<void()> m_inputWanted;
     // Input held back while a wait or long work runs, handled after it.
     std::deque<TerminalEvent> m_held;
     int m_waitDepth = 0;

@@ -24,6 +24,9 @@ TerminalCaps ReadTerminalCaps()
     caps.cursorAddress = StringCap("cup");
     caps.columnAddress = StringCap("hpa");
     caps.parmRightCursor = StringCap("cuf");
+    caps.rowAddress = StringCap("vpa");
+    caps.parmDownCursor = StringCap("cud");
+    caps.cursorLeft = StringCap("cub1");
     caps.clearScreen = StringCap("clear");
     caps.exitAttributes = StringCap("sgr0");
     caps.enterBold = StringCap("bold");

@@ -9,6 +9,9 @@ struct TerminalCaps {
     std::string cursorAddress;    // cup: row, column
     std::string columnAddress;    // hpa: column
     std::string parmRightCursor;  // cuf: count
+    std::string rowAddress;       // vpa: row
+    std::string parmDownCursor;   // cud: count
+    std::string cursorLeft;       // cub1
     std::string clearScreen;      // clear
     std::string exitAttributes;   // sgr0
     std::string enterBold;

@@ -59,6 +59,11 @@ bool CTerminalWindowSystem::NextEvents(std::vector<TerminalEvent>& events, int t
 {
     events.clear();
     while (m_pending.empty()) {
+        if (m_screen == nullptr && m_inputWanted != nullptr && !m_hungUp) {
+            m_inputWanted();
+            if (!m_pending.empty())
+                break;
+        }
         if (m_screen == nullptr || m_hungUp)
             return false;
         m_screen->Flush(Paint());
@@ -93,7 +98,9 @@ void CTerminalWindowSystem::Dispatch(const TerminalEvent& event)
             Resize(m_screen->Columns(), m_screen->Rows());
         return;
     case TerminalEventKind::Key: HandleKey(event); return;
-    default: return;
+    case TerminalEventKind::MouseDown:
+    case TerminalEventKind::MouseUp:
+    case TerminalEventKind::Wheel: HandleMouse(event); return;
     }
 }
 
@@ -121,6 +128,10 @@ void CTerminalWindowSystem::CloseActive()
 void CTerminalWindowSystem::HandleKey(const TerminalEvent& event)
 {
     m_modifiers = event.modifiers;
+    if (m_pager != nullptr) {
+        HandlePagerEvent(*m_pager, event);
+        return;
+    }
     if (!m_overlays.empty()) {
         HandleOverlayKey(*m_overlays.back(), event);
         return;

@@ -233,11 +233,11 @@ void CTerminalWindowSystem::PaintDroppedList(const TerminalWindow& window, CellR
     const CComboBoxModel* combo = window.model != nullptr ? window.model->Combo() : nullptr;
     if (combo == nullptr)
         return;
-    const int rows = std::max(1, std::min(combo->Count(), cells.height - 1));
-    const CellRect list{cells.left, cells.top + 1, cells.width, rows + 2};
+    int first = 0;
+    const CellRect list = DroppedListCells(window, cells, first);
+    const int rows = list.height - 2;
     m_grid.Fill(list, U' ', kPlain);
     DrawBox(m_grid, list, U"", kPlain);
-    const int first = std::clamp(window.marked - rows + 1, 0, std::max(0, combo->Count() - rows));
     for (int i = 0; i < rows && first + i < combo->Count(); ++i) {
         const CellStyle style = first + i == window.marked ? kMarked : kPlain;
         m_grid.Fill({list.left + 1, list.top + 1 + i, list.width - 2, 1}, U' ', style);
@@ -248,25 +248,14 @@ void CTerminalWindowSystem::PaintDroppedList(const TerminalWindow& window, CellR
 void CTerminalWindowSystem::PaintList(const TerminalWindow& window, CellRect cells)
 {
     const CListModel* list = window.model != nullptr ? window.model->List() : nullptr;
-    CellRect inside = cells;
-    if ((window.style & WS_BORDER) != 0 && cells.width > 2 && cells.height > 2) {
+    const CellRect inside = ListInside(window, cells);
+    if (inside.height != cells.height)
         DrawBox(m_grid, cells, U"", kPlain);
-        inside = {cells.left + 1, cells.top + 1, cells.width - 2, cells.height - 2};
-    }
     if (list == nullptr || inside.height < 1)
         return;
     const CellRect saved = m_grid.Clip();
     m_grid.SetClip(Intersect(saved, inside));
-    // Column widths in cells: the program's, else the heading's.
-    std::vector<int> widths;
-    for (int c = 0; c < list->ColumnCount(); ++c) {
-        const auto index = static_cast<std::size_t>(c);
-        const int pixels = index < window.columnWidths.size() && window.columnWidths[index] >= 0
-                               ? window.columnWidths[index]
-                               : list->ColumnAt(c).width;
-        widths.push_back(pixels >= 0 ? std::max(1, pixels / kDialogUnitsPerColumn)
-                                     : TextWidth(MultiByteToUtf32(list->ColumnAt(c).heading.View())) + 2);
-    }
+    const std::vector<int> widths = ListColumnCells(window);
     const auto writeRow = [&](int row, auto cellText, CellStyle style) {
         int column = inside.left;
         for (int c = 0; c < list->ColumnCount(); ++c) {
@@ -298,45 +287,24 @@ void CTerminalWindowSystem::PaintList(const TerminalWindow& window, CellRect cel
 
 void CTerminalWindowSystem::PaintOverlay(const Overlay& overlay)
 {
-    int width = TextWidth(overlay.title) + 6;
-    for (const std::u32string& line : overlay.lines)
-        width = std::max(width, TextWidth(line) + 4);
-    int buttons = 0;
-    for (const std::u32string& choice : overlay.choices) {
-        const int choiceWidth = TextWidth(choice) + (overlay.menu ? 4 : 7);
-        buttons += choiceWidth;
-        width = std::max(width, choiceWidth);
-    }
-    if (!overlay.menu)
-        width = std::max(width, buttons + 3);
-    const int height = overlay.menu ? std::ssize(overlay.choices) + 2 : std::ssize(overlay.lines) + 5;
-    width = std::min(width, m_grid.Columns());
-    const CellRect over = Find(overlay.owner) != nullptr && Find(overlay.owner)->kind == Kind::Dialog
-                              ? FrameOf(overlay.owner)
-                              : CellRect{0, 0, m_grid.Columns(), m_grid.Rows()};
-    // Centred over its owner, inside the screen.
-    CellRect box{std::clamp(over.left + (over.width - width) / 2, 0, std::max(0, m_grid.Columns() - width)),
-                 std::clamp(over.top + (over.height - height) / 2, 0, std::max(0, m_grid.Rows() - height)), width,
-                 height};
-    if (overlay.menu)
-        box = {std::clamp(overlay.at.left, 0, std::max(0, m_grid.Columns() - width)),
-               std::clamp(overlay.at.top, 0, std::max(0, m_grid.Rows() - height)), width, height};
+    const OverlayPlaces places = PlaceOverlay(overlay);
+    const CellRect box = places.box;
     m_grid.ResetClip();
     m_grid.Fill(box, U' ', kPlain);
     DrawBox(m_grid, box, overlay.title, kPlain);
     for (int i = 0; i < std::ssize(overlay.lines); ++i)
         m_grid.WriteText(box.left + 2, box.top + 2 + i, overlay.lines[static_cast<std::size_t>(i)], kPlain);
-    int column = box.left + std::max(2, (box.width - buttons) / 2);
     for (int i = 0; i < std::ssize(overlay.choices); ++i) {
         const std::u32string& choice = overlay.choices[static_cast<std::size_t>(i)];
+        const CellRect at = places.choices[static_cast<std::size_t>(i)];
         const bool marked = i == overlay.marked;
         if (overlay.menu) {
             const CellStyle style = marked ? kMarked : kPlain;
-            m_grid.Fill({box.left + 1, box.top + 1 + i, box.width - 2, 1}, U' ', style);
-            m_grid.WriteText(box.left + 2, box.top + 1 + i, choice, style);
+            m_grid.Fill(at, U' ', style);
+            m_grid.WriteText(at.left + 1, at.top, choice, style);
         } else {
             // The button that Enter presses shows as the default one.
-            column = DrawButton(m_grid, column, box.Bottom() - 2, 0, choice, marked, kPlain) + 1;
+            DrawButton(m_grid, at.left, at.top, 0, choice, marked, kPlain);
         }
     }
 }

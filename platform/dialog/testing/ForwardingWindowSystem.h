@@ -68,6 +68,7 @@ public:
     int RunModalLoop(HWND window) override { return m_next->RunModalLoop(window); }
     void EndModalLoop(HWND window, int result) override { m_next->EndModalLoop(window, result); }
     void Beep() override { m_next->Beep(); }
+    HelpText ShowHelpText(HWND owner, const CString& path) override { return m_next->ShowHelpText(owner, path); }
     int ShowMessageBox(HWND owner, const MessageBoxRequest& box) override { return m_next->ShowMessageBox(owner, box); }
     void Invalidate(HWND window) override { m_next->Invalidate(window); }
     HDC BeginPaint(HWND window) override { return m_next->BeginPaint(window); }

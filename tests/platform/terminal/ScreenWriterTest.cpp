@@ -18,6 +18,9 @@ TerminalCaps XtermCaps()
     caps.cursorAddress = "\033[%i%p1%d;%p2%dH";
     caps.columnAddress = "\033[%i%p1%dG";
     caps.parmRightCursor = "\033[%p1%dC";
+    caps.rowAddress = "\033[%i%p1%dd";
+    caps.parmDownCursor = "\033[%p1%dB";
+    caps.cursorLeft = "\b";
     caps.clearScreen = "\033[H\033[2J";
     caps.exitAttributes = "\033(B\033[m";
     caps.enterBold = "\033[1m";
@@ -51,6 +54,11 @@ public:
         for (std::size_t i = 0; i < bytes.size();) {
             if (bytes[i] == '\033') {
                 i = Escape(bytes, i + 1);
+                continue;
+            }
+            if (bytes[i] == '\b') {
+                m_column = std::max(0, m_column - 1);
+                ++i;
                 continue;
             }
             const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -137,6 +145,12 @@ private:
         case 'G':
             m_column = at(0, 1) - 1;
             break;
+        case 'd':
+            m_row = at(0, 1) - 1;
+            break;
+        case 'B':
+            m_row += at(0, 1);
+            break;
         case 'C':
             m_column += at(0, 1);
             break;
@@ -214,6 +228,16 @@ std::vector<UpdateCase> UpdateCases()
              for (int row = 0; row < grid.Rows(); ++row) grid.WriteUtf8(grid.Columns() - 3, row, "y表", {});
          }},
         {"EverythingCleared", text(0, 0, "abc"), [](CCellGrid&) {}},
+        // One cell a row, as the address column of the next page of zeros.
+        {"OneCellDownEveryRow",
+         [](CCellGrid& grid) {
+             for (int row = 0; row < grid.Rows(); ++row) grid.WriteUtf8(1, row, "00001200", {});
+         },
+         [](CCellGrid& grid) {
+             for (int row = 0; row < grid.Rows(); ++row) grid.WriteUtf8(1, row, row % 2 == 0 ? "00001400" : "00001201", {});
+         }},
+        {"DownAndBackAcrossTheRow", text(0, 0, "a         b"),
+         both(text(0, 0, "a         c"), text(0, 2, "d         e"))},
     };
 }
 
@@ -254,6 +278,23 @@ TEST(ScreenWriter, OneChangedCellCostsOneMoveAndItself)
     EXPECT_EQ(writer.Update(grid), "\033[61G3");
 }
 
+TEST(ScreenWriter, OneChangeARowCostsAShortMoveDown)
+{
+    CScreenWriter writer(XtermCaps());
+    CCellGrid grid(80, 24);
+    writer.Update(grid);
+    for (int row = 5; row < 8; ++row)
+        grid.PutChar(20, row, U'4', {});
+    // To the next row and back one column, in place of a whole address.
+    EXPECT_EQ(writer.Update(grid), "\033[6;21H4\033[7d\b4\033[8d\b4");
+    // Further down, a count of rows where it is shorter than the row.
+    grid.PutChar(30, 9, U'5', {});
+    grid.PutChar(30, 20, U'6', {});
+    // And the blank between re-sent, as on one row.
+    grid.PutChar(32, 21, U'7', {});
+    EXPECT_EQ(writer.Update(grid), "\033[10;31H5\033[21d\b6\033[1B 7");
+}
+
 TEST(ScreenWriter, NewSizeClearsAndSendsEverything)
 {
     CScreenWriter writer(XtermCaps());
@@ -278,7 +319,7 @@ TEST(ScreenWriter, BottomRightCellIsLeftAloneWhereWritingItWouldScroll)
     CCellGrid grid(4, 2);
     writer.Update(grid);
     grid.WriteUtf8(0, 1, "abcd", {});
-    EXPECT_EQ(writer.Update(grid), "\033[2;1Habc");
+    EXPECT_EQ(writer.Update(grid), "\033[2dabc");
 }
 
 }  // namespace

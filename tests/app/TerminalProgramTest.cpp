@@ -3,7 +3,9 @@
 // terminal it leaves behind on each way out.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -48,9 +50,11 @@ bool ShowsFloppySummary(const std::string& screen)
 // settings were recorded, so that what it leaves behind can be compared.
 class ProgramInTmux : public ::testing::Test {
 protected:
-    // Starts the program on the floppy and waits for its summary; false when
-    // a fixture cannot be set up, with the reason in m_why.
-    bool StartProgram()
+    // Starts the program on the floppy, and the files after it, and waits
+    // until it shows what `ready` looks for; false when a fixture cannot be
+    // set up, with the reason in m_why.
+    bool StartProgram(const std::string& moreFiles = "",
+                      bool (*ready)(const std::string& screen) = ShowsFloppySummary)
     {
         if (!imagetools::HaveTools({"tmux"})) {
             m_why = "tmux is not installed";
@@ -71,7 +75,7 @@ protected:
         }
         // The script's shell becomes the program, so its pid is the program's.
         std::ofstream(m_dir.File("run.sh")) << "echo $$ > " << m_dir.File("pid") << "\nexec '" MORVANE_PROGRAM
-                                            << "' --terminal " << image << "\n";
+                                            << "' --terminal " << image << " " << moreFiles << "\n";
         m_tmux.Line("stty -a > " + m_dir.File("before") + "; echo MARKER-BEFORE");
         if (!m_tmux.WaitFor([](const std::string& s) { return HasLine(s, "MARKER-BEFORE"); })) {
             m_why = "the shell did not answer";
@@ -82,8 +86,8 @@ protected:
         // of SIGINT; an inner shell reports the status instead.
         m_tmux.Line("sh -c 'sh " + m_dir.File("run.sh") + "; echo STATUS=$?'; stty -a > " + m_dir.File("after") +
                     "; echo FINISHED");
-        if (!m_tmux.WaitFor(ShowsFloppySummary)) {
-            m_why = "the summary did not show:\n" + m_tmux.Capture();
+        if (!m_tmux.WaitFor(ready)) {
+            m_why = "the program did not show itself:\n" + m_tmux.Capture();
             return false;
         }
         m_pid = std::atoi(ReadText(m_dir.File("pid")).c_str());
@@ -195,6 +199,28 @@ TEST_F(ProgramInTmux, WaitingForKeysTakesNoProcessorTime)
     EXPECT_LE(ProcessorTicks() - before, sysconf(_SC_CLK_TCK) / 10) << "ticks over three idle seconds";
     m_tmux.Keys({"Escape"});
     ExpectRestored(0);
+}
+
+// A file refused at start-up is told in a message box and on stderr; the
+// stderr line would land in the middle of the drawn screen, so it comes
+// once the terminal is back, below what was there before.
+TEST_F(ProgramInTmux, StandardErrorWaitsUntilTheTerminalIsBack)
+{
+    const std::string missing = m_dir.File("missing.img");
+    if (!StartProgram(missing, [](const std::string& s) { return s.find("を開けません。") != std::string::npos; })) {
+        SKIP_OR_FAIL() << m_why;
+    }
+    const std::string line = "morvane: ファイル「" + missing + "」を開けません。" + std::strerror(ENOENT);
+    EXPECT_EQ(m_tmux.Capture().find("morvane: "), std::string::npos) << m_tmux.Capture();
+    m_tmux.Keys({"Enter"});
+    EXPECT_TRUE(m_tmux.WaitFor(ShowsFloppySummary)) << m_tmux.Capture();
+    m_tmux.Keys({"Escape"});
+    ExpectRestored(0);
+    const std::string screen = m_tmux.Capture();
+    const auto marker = screen.find("MARKER-BEFORE\n");
+    const auto said = screen.find(line + "\n");
+    EXPECT_NE(said, std::string::npos) << screen;
+    EXPECT_LT(marker, said) << screen;
 }
 
 struct WayOut {

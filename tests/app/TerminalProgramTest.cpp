@@ -17,6 +17,7 @@
 #include "FatImages.h"
 #include "ImageTools.h"
 #include "SkipOrFail.h"
+#include "SlowMedia.h"
 #include "TmuxSession.h"
 
 namespace {
@@ -222,6 +223,80 @@ TEST_F(ProgramInTmux, StandardErrorWaitsUntilTheTerminalIsBack)
     EXPECT_NE(said, std::string::npos) << screen;
     EXPECT_LT(marker, said) << screen;
 }
+
+// A device call that does not answer: the window stays drawn, and what is
+// typed meanwhile waits for it, or ends it.
+struct HeldCall {
+    const char* name;
+    // Typed while the read of the page after the root directory's first
+    // sector is held.
+    const char* keys;
+    // The key closes the window rather than wait for the call.
+    bool closes;
+};
+
+void PrintTo(const HeldCall& held, std::ostream* out)
+{
+    *out << held.name;
+}
+
+constexpr HeldCall kHeldCalls[] = {
+    // PageDown is held until the page it follows is shown, then moves on.
+    {"KeysWaitForTheCall", "NPage", false},
+    // Ctrl+C is the close box, the call or no call.
+    {"CtrlCClosesDuringTheCall", "C-c", true},
+};
+
+class DuringADeviceCall : public ProgramInTmux, public ::testing::WithParamInterface<HeldCall> {};
+
+TEST_P(DuringADeviceCall, TheWindowStaysDrawnAndKeysAreHeld)
+{
+    const HeldCall& held = GetParam();
+    if (!fatimages::MakeFloppy12(m_dir.File("backing.img"))) {
+        SKIP_OR_FAIL() << "making the floppy image failed: " << imagetools::LastFailure();
+    }
+    constexpr std::int64_t kHeldSector = 0x2800 / 512;
+    const HeldSector hold(m_dir, kHeldSector);
+    SlowMount mount(m_dir.File("backing.img"), m_dir.File("mnt"), {hold.Argument()});
+    if (!mount.Mounted()) {
+        SKIP_OR_FAIL() << mount.Reason();
+    }
+    const ReleaseAsLastResort guard(hold, std::chrono::seconds(20));
+    // The floppy first, then the slow one, which is shown.
+    if (!StartProgram(mount.File())) {
+        SKIP_OR_FAIL() << m_why;
+    }
+    m_tmux.Keys({"Tab"});
+    m_tmux.Keys({"-l", "2800"});
+    m_tmux.Keys({"Enter"});
+    for (int i = 0; i < 200 && !hold.IsWaiting(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(hold.IsWaiting()) << m_tmux.Capture();
+    m_tmux.Keys({held.keys});
+    if (held.closes) {
+        // The window goes and the terminal is back at once. The process
+        // itself ends only when the read returns: the kernel keeps a thread
+        // in a device read until it does, and no program can hasten that.
+        EXPECT_TRUE(m_tmux.WaitFor([this](const std::string&) { return m_tmux.Format("#{alternate_on}") == "0"; }))
+            << m_tmux.Capture();
+        EXPECT_TRUE(HasLine(m_tmux.Capture(), "MARKER-BEFORE")) << m_tmux.Capture();
+        hold.Release();
+        ExpectRestored(0);
+        return;
+    }
+    // Long enough for a key that is not held to be handled and drawn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(ShowsFloppySummary(m_tmux.Capture())) << "the window is still drawn:\n" << m_tmux.Capture();
+    EXPECT_FALSE(ShowsRow(m_tmux.Capture(), "00002a00")) << m_tmux.Capture();
+    hold.Release();
+    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) { return ShowsRow(s, "00002a00"); })) << m_tmux.Capture();
+    m_tmux.Keys({"Escape"});
+    ExpectRestored(0);
+    EXPECT_FALSE(guard.Fired()) << "the held read was let go by the test, not the last resort";
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, DuringADeviceCall, ::testing::ValuesIn(kHeldCalls),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct WayOut {
     const char* name;

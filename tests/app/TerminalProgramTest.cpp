@@ -157,8 +157,9 @@ TEST_F(ProgramInTmux, BrowsesResizesAndAnswersWithAMessageBox)
     EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) { return ShowsRow(s, "00002800"); })) << m_tmux.Capture();
     EXPECT_FALSE(ShowsRow(m_tmux.Capture(), "00002600")) << m_tmux.Capture();
 
-    // Made small and large again, it goes on and draws the page anew: the
-    // buttons at the window's foot, cut off at 24 rows, come back at 60.
+    // Made small and large again, it goes on and draws the page anew; back
+    // at 60 rows, the buttons at the window's foot show again (a terminal
+    // keeps no rows it cut off, so only a redraw brings them).
     for (auto [width, height] : {std::pair{80, 24}, std::pair{120, 60}}) {
         m_tmux.Resize(width, height);
         EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) { return ShowsRow(s, "00002800"); }))
@@ -195,8 +196,8 @@ TEST_F(ProgramInTmux, WaitingForKeysTakesNoProcessorTime)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long long before = ProcessorTicks();
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    // A loop that polls instead of sleeping spends whole seconds; a second
-    // of the three is far more than any wake-up costs.
+    // A loop that polls instead of sleeping spends whole seconds; a tenth
+    // of a second in three is far more than any wake-up costs.
     EXPECT_LE(ProcessorTicks() - before, sysconf(_SC_CLK_TCK) / 10) << "ticks over three idle seconds";
     m_tmux.Keys({"Escape"});
     ExpectRestored(0);

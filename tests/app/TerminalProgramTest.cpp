@@ -75,8 +75,15 @@ protected:
             return false;
         }
         // The script's shell becomes the program, so its pid is the program's.
-        std::ofstream(m_dir.File("run.sh")) << "echo $$ > " << m_dir.File("pid") << "\nexec '" MORVANE_PROGRAM
-                                            << "' --terminal " << image << " " << moreFiles << "\n";
+        // As root, the program gets an empty /sys/block of its own: its
+        // start-up opens and briefly locks every drive it lists, and must not
+        // take the lock of another test's loop device in the middle of a read.
+        const std::string program = "'" MORVANE_PROGRAM "' --terminal " + image + " " + moreFiles;
+        std::ofstream(m_dir.File("run.sh"))
+            << "echo $$ > " << m_dir.File("pid") << "\n"
+            << "[ \"$(id -u)\" -ne 0 ] || exec unshare --mount --propagation private sh -c "
+               "'mount -t tmpfs -o ro,size=4k morvane-no-drives /sys/block && exec \"$@\"' sh "
+            << program << "\nexec " << program << "\n";
         m_tmux.Line("stty -a > " + m_dir.File("before") + "; echo MARKER-BEFORE");
         if (!m_tmux.WaitFor([](const std::string& s) { return HasLine(s, "MARKER-BEFORE"); })) {
             m_why = "the shell did not answer";

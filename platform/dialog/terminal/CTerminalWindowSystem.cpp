@@ -411,12 +411,3 @@ const CCellGrid& CTerminalWindowSystem::Paint()
     m_grid.ResetClip();
     return m_grid;
 }
-
-void CTerminalWindowSystem::Resize(int columns, int rows)
-{
-    m_grid.Resize(columns, rows);
-    if (m_screen != nullptr && !m_hungUp) {
-        m_screen->Invalidate();
-        m_screen->Flush(Paint());
-    }
-}

@@ -34,9 +34,6 @@ public:
     void HandlePending();
     // Draws every shown window into the grid.
     const CCellGrid& Paint();
-    // The terminal's new size: the windows are laid out in it again and
-    // drawn whole.
-    void Resize(int columns, int rows);
     const CCellGrid& Grid() const { return m_grid; }
 
     void Install(const WindowSystemCallbacks& callbacks) override { m_callbacks = callbacks; }

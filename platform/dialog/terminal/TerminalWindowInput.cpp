@@ -90,7 +90,7 @@ void CTerminalWindowSystem::Dispatch(const TerminalEvent& event)
     switch (event.kind) {
     case TerminalEventKind::Resize:
         if (m_screen != nullptr)
-            Resize(m_screen->Columns(), m_screen->Rows());
+            m_grid.Resize(m_screen->Columns(), m_screen->Rows());
         return;
     case TerminalEventKind::Key: HandleKey(event); return;
     default: return;

@@ -48,6 +48,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
         } else if (argument == "--version") {
             if (result.action != CommandLine::Action::Help)
                 result.action = CommandLine::Action::Version;
+        } else if (argument == "--terminal") {
+            result.terminal = true;
         } else if (argument == kSectorSize || argument.starts_with(std::string(kSectorSize) + "=")) {
             std::string_view value;
             if (argument.size() > kSectorSize.size()) {
@@ -79,6 +81,8 @@ std::string UsageText()
            "      --sector-size N  read image files in sectors of N bytes (512, 1024, 2048\n"
            "                       or 4096); by default the size a FAT boot record at the\n"
            "                       start of the file states, else 512\n"
+           "      --terminal       show the window in this terminal, as over SSH; the\n"
+           "                       default in a terminal without a display\n"
            "      --help           show this help and exit\n"
            "      --version        show the version and exit\n"
            "      --               end of options: what follows are files\n";

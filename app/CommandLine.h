@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
-// The command line, `morvane [--sector-size N] [FILE...]`, read the way GNU
-// programs read theirs and before the toolkit starts, so that --help,
-// --version and a wrong option need no display. Nothing here knows Qt.
+// The command line, `morvane [--terminal] [--sector-size N] [FILE...]`, read
+// the way GNU programs read theirs and before the toolkit starts, so that
+// --help, --version and a wrong option need no display. Nothing here knows Qt.
 struct CommandLine {
     enum class Action { Run, Help, Version, Wrong };
     Action action = Action::Run;
     std::uint32_t sectorSize = 0;    // 0: not given
+    bool terminal = false;           // --terminal: the window in this terminal
     std::vector<std::string> files;  // in the order given
     std::string complaint;           // for Wrong: what was wrong, one line
 };

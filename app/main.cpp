@@ -1,9 +1,14 @@
+#include <cstdio>
+#include <string>
+
 #include "CKeldraApp.h"
 #include "CommandLine.h"
 #include "MorvaneResources.h"
 #include "ProgramDevices.h"
+#include "WindowSystemChoice.h"
 #include "platform/devices/ImageFileDevices.h"
 #include "platform/dialog/ResourceModule.h"
+#include "platform/dialog/terminal/TerminalMain.h"
 
 // The one application object.
 CKeldraApp theApp;
@@ -15,11 +20,24 @@ int main(int argc, char** argv)
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (const int status = AnswerWithoutWindow(commandLine); status >= 0)
         return status;
+    const WindowSystemChoice choice = ChooseWindowSystem(ProcessSurroundings(commandLine.terminal));
+    if (choice == WindowSystemChoice::Neither) {
+        std::fprintf(stderr, "%s\n", kNowhereToShow);
+        return 1;
+    }
     InstallProgramDevices().imageFiles.SetSectorSize(commandLine.sectorSize);
     theApp.SetImageFiles(commandLine.files);
 
     // The executable's resources, as the system would find them in it.
     AfxSetResourceHandle(&MorvaneResources());
+    if (choice == WindowSystemChoice::Terminal) {
+        int status = 0;
+        std::string error;
+        if (AfxTerminalMain(status, error))
+            return status;
+        std::fprintf(stderr, "morvane: %s\n", error.c_str());
+        return 1;
+    }
     // The toolkit sees only the program's name, so that no file name can turn
     // into one of its own options (-style, -platform...).
     return AfxWinMain(1, argv);

@@ -23,7 +23,7 @@ set(may_render "disk;platform/text")
 set(may_search "disk;platform/devices;platform/text")
 set(may_files "disk;render;platform/devices;platform/text")
 set(may_ui "search;files;render;disk;platform/dialog;platform/desktop;platform/devices;platform/text")
-set(may_app "ui;search;files;render;disk;platform/dialog/qt;platform/dialog;platform/desktop;platform/devices;platform/text")
+set(may_app "ui;search;files;render;disk;platform/dialog/qt;platform/dialog/terminal;platform/dialog;platform/desktop;platform/devices;platform/text")
 set(folders platform/dialog/testing platform/dialog/qt platform/dialog/terminal platform/dialog platform/text platform/devices platform/desktop
     disk render search files ui app)
 set(outside tests bench fuzz)

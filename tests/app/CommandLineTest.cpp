@@ -27,6 +27,7 @@ struct ParseCase {
     Action action;
     std::uint32_t sectorSize;
     std::vector<std::string> files;
+    bool terminal = false;
     friend void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -38,6 +39,9 @@ const ParseCase kParseCases[] = {
     {"EachSectorSize", {"--sector-size=512", "--sector-size=2048"}, Action::Run, 2048, {}},
     {"DoubleDashEndsOptions", {"--", "--help", "-x.img", "--"}, Action::Run, 0, {"--help", "-x.img", "--"}},
     {"LoneDashIsAFile", {"-"}, Action::Run, 0, {"-"}},
+    {"Terminal", {"a.img", "--terminal", "--sector-size=512"}, Action::Run, 512, {"a.img"}, true},
+    {"TerminalAfterDoubleDashIsAFile", {"--", "--terminal"}, Action::Run, 0, {"--terminal"}},
+    {"TerminalTakesNoValue", {"--terminal=yes"}, Action::Wrong, 0, {}},
     {"Help", {"a.img", "--help"}, Action::Help, 0, {"a.img"}},
     {"Version", {"--version"}, Action::Version, 0, {}},
     {"HelpBeatsVersion", {"--help", "--version"}, Action::Help, 0, {}},
@@ -66,6 +70,7 @@ TEST_P(ParseCommandLineTable, ReadsOptionsAndFiles)
     }
     EXPECT_EQ(line.sectorSize, c.sectorSize);
     EXPECT_EQ(line.files, c.files);
+    EXPECT_EQ(line.terminal, c.terminal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseCommandLineTable, testing::ValuesIn(kParseCases),
@@ -80,11 +85,12 @@ struct Outcome {
 // Runs the built program with no display at all and collects what it says.
 // Its standard error goes to a file of this process's own: ctest runs the
 // cases of this file side by side, each in a process of its own.
-Outcome RunProgram(const std::string& arguments)
+Outcome RunProgram(const std::string& arguments, const std::string& launcher = "")
 {
     const std::string errorFile = testing::TempDir() + "/morvane-stderr-" + std::to_string(::getpid());
     const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" MORVANE_PROGRAM "' " + arguments + " 2>" + errorFile;
+        launcher + "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" MORVANE_PROGRAM "' " + arguments + " 2>" +
+        errorFile;
     Outcome outcome;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -117,6 +123,8 @@ constexpr const char* kUsage =
     "      --sector-size N  read image files in sectors of N bytes (512, 1024, 2048\n"
     "                       or 4096); by default the size a FAT boot record at the\n"
     "                       start of the file states, else 512\n"
+    "      --terminal       show the window in this terminal, as over SSH; the\n"
+    "                       default in a terminal without a display\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "      --               end of options: what follows are files\n";
@@ -150,6 +158,28 @@ TEST(CommandLineAnswers, AWrongOptionGivesTheUsageOnStandardErrorAndStatus2)
         EXPECT_EQ(wrong.status, 2) << c.arguments;
         EXPECT_EQ(wrong.out, "") << c.arguments;
         EXPECT_EQ(wrong.err, std::string(c.complaint) + kUsage) << c.arguments;
+    }
+}
+
+// Run with a file but nowhere to show the window, the program says so in one
+// line and ends with status 1, rather than let the toolkit abort. In a
+// session of its own it has no controlling terminal, and its standard output
+// is a pipe: so --terminal finds none either.
+TEST(CommandLineAnswers, NowhereToShowTheWindowSaysSoAndGivesStatus1)
+{
+    const struct {
+        const char* arguments;
+        const char* complaint;
+    } cases[] = {
+        {"card.img", "morvane: no display (DISPLAY, WAYLAND_DISPLAY) and no terminal to show the window in\n"},
+        {"--terminal card.img",
+         "morvane: no terminal: neither /dev/tty nor standard input and output are terminals\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome nowhere = RunProgram(c.arguments, "setsid -w ");
+        EXPECT_EQ(nowhere.status, 1) << c.arguments;
+        EXPECT_EQ(nowhere.out, "") << c.arguments;
+        EXPECT_EQ(nowhere.err, c.complaint) << c.arguments;
     }
 }
 

@@ -60,6 +60,8 @@ check test "$(FAKE_UID=1000 PATH="$fake:$PATH" sh "$launcher" --sector-size 4096
 check test "$(FAKE_UID=1000 PATH="$fake:$PATH" sh "$launcher" --help)" = "started${nl}--help"
 check test "$(FAKE_UID=1000 FAKE_POLICY=1 PATH="$fake:$PATH" sh "$launcher" --sector-size=4096 --)" = \
   "pkexec $fake/program --sector-size=4096 --"
+# In a terminal, as over SSH, the drives still need the rights.
+check test "$(FAKE_UID=1000 FAKE_POLICY=1 PATH="$fake:$PATH" sh "$launcher" --terminal)" = "pkexec $fake/program --terminal"
 check test "$(FAKE_UID=0 PATH="$fake:$PATH" sh "$launcher" card.img)" = "started${nl}card.img"
 rm -rf "$fake"
 

@@ -10,6 +10,8 @@
 #include <exception>
 #include <unistd.h>
 
+#include "HeldErrorOutput.h"
+
 namespace {
 
 constexpr std::array<int, 9> kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -114,20 +116,22 @@ void DisarmTerminalRestore()
 void RestoreTerminalNow()
 {
     RestoreState& state = State();
-    if (!state.armed.exchange(false)) {
-        return;
-    }
-    std::size_t done = 0;
-    while (done < state.byteCount) {
-        const ssize_t written = write(state.fd, state.bytes.data() + done, state.byteCount - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
+    if (state.armed.exchange(false)) {
+        std::size_t done = 0;
+        while (done < state.byteCount) {
+            const ssize_t written = write(state.fd, state.bytes.data() + done, state.byteCount - done);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            // A terminal that hung up takes nothing more; the modes still go back.
+            if (written <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(written);
         }
-        // A terminal that hung up takes nothing more; the modes still go back.
-        if (written <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(written);
+        tcsetattr(state.fd, TCSADRAIN, &state.saved);
     }
-    tcsetattr(state.fd, TCSADRAIN, &state.saved);
+    // What was written to standard error meanwhile comes after, on the
+    // screen the user works in again.
+    ReleaseHeldErrorOutput();
 }

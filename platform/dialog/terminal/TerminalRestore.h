@@ -20,5 +20,6 @@
 void ArmTerminalRestore(int fd, const termios& saved, const std::string& restoreBytes);
 // Gives the handlers back; the normal Stop restores the terminal itself.
 void DisarmTerminalRestore();
-// Restores at once, if armed, and disarms; safe inside a signal handler.
+// Restores at once, if armed, and disarms; then writes out what standard
+// error held meanwhile. Safe inside a signal handler.
 void RestoreTerminalNow();

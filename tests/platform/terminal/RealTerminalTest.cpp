@@ -14,76 +14,9 @@
 
 #include "ImageTools.h"
 #include "SkipOrFail.h"
+#include "TmuxSession.h"
 
 namespace {
-
-using imagetools::Run;
-
-// One tmux server of the test's own (its own socket), with one session
-// running a plain shell in a UTF-8 locale.
-class TmuxSession {
-public:
-    TmuxSession(int width, int height)
-        : m_socket("morvane-term-" + std::to_string(getpid()) + "-" + std::to_string(++s_count))
-    {
-        m_started = Tmux({"-f", "/dev/null", "new-session", "-d", "-s", "t", "-x", std::to_string(width), "-y",
-                          std::to_string(height), "env", "LANG=C.UTF-8", "PS1=$ ", "sh"});
-    }
-    ~TmuxSession() { Tmux({"kill-server"}); }
-
-    bool Started() const { return m_started; }
-    bool Tmux(std::vector<std::string> arguments, std::string* output = nullptr) const
-    {
-        arguments.insert(arguments.begin(), {"tmux", "-u", "-L", m_socket});
-        return Run(arguments, output);
-    }
-    void Keys(const std::vector<std::string>& keys) const
-    {
-        std::vector<std::string> arguments{"send-keys", "-t", "t"};
-        arguments.insert(arguments.end(), keys.begin(), keys.end());
-        Tmux(arguments);
-    }
-    void Line(const std::string& text) const
-    {
-        Keys({"-l", text});
-        Keys({"Enter"});
-    }
-    std::string Capture() const
-    {
-        std::string text;
-        Tmux({"capture-pane", "-p", "-t", "t"}, &text);
-        return text;
-    }
-    std::string Format(const std::string& format) const
-    {
-        std::string text;
-        Tmux({"display-message", "-p", "-t", "t", format}, &text);
-        while (!text.empty() && text.back() == '\n') {
-            text.pop_back();
-        }
-        return text;
-    }
-    // Polls the pane until the condition holds or ten seconds pass.
-    bool WaitFor(const std::function<bool(const std::string&)>& condition) const
-    {
-        for (int i = 0; i < 200; ++i) {
-            if (condition(Capture())) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    bool WaitForText(const std::string& text) const
-    {
-        return WaitFor([&text](const std::string& screen) { return screen.find(text) != std::string::npos; });
-    }
-
-private:
-    static inline int s_count = 0;
-    std::string m_socket;
-    bool m_started = false;
-};
 
 std::string ReadText(const std::string& path)
 {
@@ -91,11 +24,6 @@ std::string ReadText(const std::string& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-bool HasLine(const std::string& screen, const std::string& line)
-{
-    return ("\n" + screen).find("\n" + line + "\n") != std::string::npos;
 }
 
 // The probe running in a pane, started after a marker line and the terminal
@@ -249,7 +177,7 @@ TEST_F(ProbeInTmux, ResizeIsReportedAndRedrawn)
     }
     ASSERT_TRUE(StartProbe("stop")) << m_tmux.Capture();
     for (auto [width, height] : {std::pair{120, 60}, std::pair{80, 24}}) {
-        m_tmux.Tmux({"resize-window", "-t", "t", "-x", std::to_string(width), "-y", std::to_string(height)});
+        m_tmux.Resize(width, height);
         const std::string size = "size " + std::to_string(width) + "x" + std::to_string(height);
         EXPECT_TRUE(m_tmux.WaitForText(size)) << m_tmux.Capture();
         EXPECT_NE(m_tmux.Capture().find("last resize"), std::string::npos) << m_tmux.Capture();

@@ -162,10 +162,18 @@ TEST_F(ProgramInTmux, BrowsesResizesAndAnswersWithAMessageBox)
     // Made small and large again, it goes on and draws the page anew; back
     // at 60 rows, the buttons at the window's foot show again (a terminal
     // keeps no rows it cut off, so only a redraw brings them).
+    // Each size is waited for in the program's own drawing: at 80 columns
+    // the window fills the width, at 120 it is centred. tmux may pass a size
+    // to the terminal later than it reports it, and a second resize made
+    // before the first arrived could leave the terminal at the first.
     for (auto [width, height] : {std::pair{80, 24}, std::pair{120, 60}}) {
         m_tmux.Resize(width, height);
-        EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) { return ShowsRow(s, "00002800"); }))
-            << width << "x" << height << "\n"
+        const bool fills = width == 80;
+        EXPECT_TRUE(m_tmux.WaitFor([fills](const std::string& s) {
+            const std::size_t frame = s.find("+- Morvane");
+            const bool atLineStart = frame == 0 || (frame != std::string::npos && s[frame - 1] == '\n');
+            return frame != std::string::npos && atLineStart == fills && ShowsRow(s, "00002800");
+        })) << width << "x" << height << "\n"
             << m_tmux.Capture();
     }
     EXPECT_TRUE(m_tmux.WaitForText("キャンセル")) << m_tmux.Capture();

@@ -94,7 +94,12 @@ CellRect CTerminalWindowSystem::DroppedListCells(const TerminalWindow& window, C
 {
     const CComboBoxModel* combo = window.model != nullptr ? window.model->Combo() : nullptr;
     const int count = combo != nullptr ? combo->Count() : 0;
-    const int rows = std::max(1, std::min(count, cells.height - 1));
+    // The template's rectangle of a combo box is that of its dropped list;
+    // laid out, the field keeps one line of it. The list opens below the
+    // field as far as the screen goes.
+    const int asMade = DialogUnitsToCells(0, 0, 0, window.rect.bottom - window.rect.top).height - 1;
+    const int room = m_grid.Rows() - (cells.top + 1) - 2;
+    const int rows = std::max(1, std::min({count, asMade, room}));
     first = std::clamp(window.marked - rows + 1, 0, std::max(0, count - rows));
     return {cells.left, cells.top + 1, cells.width, rows + 2};
 }

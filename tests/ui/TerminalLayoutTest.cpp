@@ -408,4 +408,43 @@ TEST_F(TerminalProgram, AboutBoxIsCentredOverTheMainWindow)
     }
 }
 
+// The partition window, modal over the main window: usable at every size,
+// and its rows read as on the desktop.
+TEST_F(TerminalProgram, PartitionWindowFitsEveryScreen)
+{
+    for (const ScreenSize size : kScreens) {
+        Run(size.columns, size.rows, [&](CKeldraDlg& dialog) {
+            bool shown = false;
+            System().Post([&] {
+                CWnd* focus = CWnd::GetFocus();
+                HWND partitions = focus != nullptr && focus->GetParent() != nullptr ? focus->GetParent()->GetSafeHwnd() : nullptr;
+                ASSERT_NE(partitions, nullptr);
+                ASSERT_NE(partitions, dialog.GetSafeHwnd());
+                shown = true;
+                Dump("partitions-" + SizeName(size));
+                ExpectUsableLayout(partitions, IDD_PARTITIONS, "partitions " + SizeName(size));
+                const std::string screen = System().Paint().Text();
+                EXPECT_NE(screen.find("FAT16"), std::string::npos) << screen;
+                ExpectTabReachesEach(partitions, IDD_PARTITIONS, "partitions " + SizeName(size));
+                // Wider than its pane, the list scrolls a column at a time
+                // with the arrows, as far as its last column and back.
+                CWnd::FromHandle(partitions)->GetDlgItem(IDC_PARTITION_LIST)->SetFocus();
+                for (int i = 0; i < 10; ++i)
+                    Press(VK_RIGHT);
+                std::string scrolled = System().Paint().Text();
+                EXPECT_NE(scrolled.find("表示中"), std::string::npos) << scrolled;
+                EXPECT_EQ(scrolled.find("種類"), std::string::npos) << scrolled;
+                for (int i = 0; i < 10; ++i)
+                    Press(VK_LEFT);
+                scrolled = System().Paint().Text();
+                EXPECT_NE(scrolled.find("種類"), std::string::npos) << scrolled;
+                System().Feed(Key(VK_ESCAPE));
+            });
+            Press('P', kModCtrl);
+            EXPECT_TRUE(shown) << SizeName(size);
+        });
+    }
+}
+
 }  // namespace
+

@@ -186,6 +186,9 @@ private:
     // A list's inside (within its border) and its columns' widths in cells.
     CellRect ListInside(const TerminalWindow& window, CellRect cells) const;
     std::vector<int> ListColumnCells(const TerminalWindow& window) const;
+    // The list's first column shown: Left and Right scroll a list wider than
+    // its pane a column at a time, as the desktop's arrows scroll it.
+    int FirstListColumn(const TerminalWindow& window) const;
 
     // The help window (TerminalHelpWindow.cpp).
     PagerPlaces PlacePager(const HelpPager& pager) const;

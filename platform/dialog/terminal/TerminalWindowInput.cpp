@@ -336,6 +336,22 @@ bool CTerminalWindowSystem::HandleListKey(HWND control, TerminalWindow& window, 
     case VK_END: to = CListModel::RowAfterKey(CListModel::PageKey::End, from, rows, window.top, page); break;
     case VK_PRIOR: to = CListModel::RowAfterKey(CListModel::PageKey::PageUp, from, rows, window.top, page); break;
     case VK_NEXT: to = CListModel::RowAfterKey(CListModel::PageKey::PageDown, from, rows, window.top, page); break;
+    case VK_LEFT:
+    case VK_RIGHT: {
+        // Whole columns, and never past the point where the last one shows.
+        const std::vector<int> widths = ListColumnCells(window);
+        const int shownWidth = ListInside(window, CellsOf(control)).width;
+        int furthest = std::max(0, static_cast<int>(std::ssize(widths)) - 1);
+        int tail = 0;
+        for (int c = furthest; c >= 0; --c) {
+            tail += widths[static_cast<std::size_t>(c)];
+            if (tail > shownWidth)
+                break;
+            furthest = c;
+        }
+        window.left = std::clamp(FirstListColumn(window) + (event.virtualKey == VK_RIGHT ? 1 : -1), 0, furthest);
+        return true;
+    }
     case VK_RETURN:
         // The dialog manager leaves Enter to a list: it opens the row.
         if (list->SelectedRow() >= 0)

@@ -111,6 +111,12 @@ CellRect CTerminalWindowSystem::ListInside(const TerminalWindow& window, CellRec
     return cells;
 }
 
+int CTerminalWindowSystem::FirstListColumn(const TerminalWindow& window) const
+{
+    const CListModel* list = window.model != nullptr ? window.model->List() : nullptr;
+    return list != nullptr ? std::clamp(window.left, 0, std::max(0, list->ColumnCount() - 1)) : 0;
+}
+
 std::vector<int> CTerminalWindowSystem::ListColumnCells(const TerminalWindow& window) const
 {
     // The program's widths, else the heading's.
@@ -118,13 +124,17 @@ std::vector<int> CTerminalWindowSystem::ListColumnCells(const TerminalWindow& wi
     const CListModel* list = window.model != nullptr ? window.model->List() : nullptr;
     if (list == nullptr)
         return widths;
+    // The program sizes its columns in the desktop's pixels, about seven to
+    // an average character of its font; a column keeps room for its whole
+    // heading, which names what it holds.
+    constexpr int kDesktopPixelsPerCharacter = 7;
     for (int c = 0; c < list->ColumnCount(); ++c) {
         const auto index = static_cast<std::size_t>(c);
         const int pixels = index < window.columnWidths.size() && window.columnWidths[index] >= 0
                                ? window.columnWidths[index]
                                : list->ColumnAt(c).width;
-        widths.push_back(pixels >= 0 ? std::max(1, pixels / kDialogUnitsPerColumn)
-                                     : TextWidth(MultiByteToUtf32(list->ColumnAt(c).heading.View())) + 2);
+        const int heading = TextWidth(MultiByteToUtf32(list->ColumnAt(c).heading.View())) + 1;
+        widths.push_back(pixels >= 0 ? std::max({1, heading, pixels / kDesktopPixelsPerCharacter}) : heading + 1);
     }
     return widths;
 }
@@ -257,7 +267,7 @@ void CTerminalWindowSystem::PressOnList(HWND control, TerminalWindow& window, co
         // The heading: which column's part of it was clicked.
         int column = inside.left;
         const std::vector<int> widths = ListColumnCells(window);
-        for (int c = 0; c < std::ssize(widths); ++c) {
+        for (int c = FirstListColumn(window); c < std::ssize(widths); ++c) {
             column += widths[static_cast<std::size_t>(c)];
             if (event.column < column) {
                 Report(control, {ControlInput::What::ColumnClicked, c});

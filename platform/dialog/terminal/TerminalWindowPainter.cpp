@@ -258,7 +258,7 @@ void CTerminalWindowSystem::PaintList(const TerminalWindow& window, CellRect cel
     const std::vector<int> widths = ListColumnCells(window);
     const auto writeRow = [&](int row, auto cellText, CellStyle style) {
         int column = inside.left;
-        for (int c = 0; c < list->ColumnCount(); ++c) {
+        for (int c = FirstListColumn(window); c < list->ColumnCount(); ++c) {
             const int width = widths[static_cast<std::size_t>(c)];
             const std::u32string text = MultiByteToUtf32(cellText(c).View());
             const int textWidth = TextWidth(text);

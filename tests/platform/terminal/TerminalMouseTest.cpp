@@ -308,8 +308,8 @@ protected:
         AfxSetResourceHandle(&TestDialogResources());
         ASSERT_TRUE(m_dialog.Create());
         m_files.Attach(m_dialog.GetDlgItem(kFileList)->GetSafeHwnd());
-        m_files.InsertColumn(0, ResourceText("名前"), LVCFMT_LEFT, 60);
-        m_files.InsertColumn(1, ResourceText("大きさ"), LVCFMT_RIGHT, 40);
+        m_files.InsertColumn(0, ResourceText("名前"), LVCFMT_LEFT, 100);
+        m_files.InsertColumn(1, ResourceText("大きさ"), LVCFMT_RIGHT, 60);
         for (int i = 0; i < 30; ++i)
             m_files.InsertItem(i, ("FILE" + std::to_string(100 + i) + ".TXT").c_str());
     }

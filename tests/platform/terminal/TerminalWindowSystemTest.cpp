@@ -293,8 +293,8 @@ protected:
         m_files.Attach(m_dialog.GetDlgItem(kFileList)->GetSafeHwnd());
         m_progress.Attach(m_dialog.GetDlgItem(kProgress)->GetSafeHwnd());
         // The program's texts are code page 932.
-        m_files.InsertColumn(0, ResourceText("名前"), LVCFMT_LEFT, 60);
-        m_files.InsertColumn(1, ResourceText("大きさ"), LVCFMT_RIGHT, 40);
+        m_files.InsertColumn(0, ResourceText("名前"), LVCFMT_LEFT, 100);
+        m_files.InsertColumn(1, ResourceText("大きさ"), LVCFMT_RIGHT, 60);
         for (const char* name : {"KERNEL.SYS", "README.TXT", "写真.JPG"})
             m_files.InsertItem(m_files.GetItemCount(), ResourceText(name));
         m_files.SetItemText(1, 1, "512");

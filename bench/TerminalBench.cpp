@@ -67,7 +67,10 @@ void PageDown(benchmark::State& state, bool hexOnly)
 {
     int error = 0;
     setupterm("xterm-256color", -1, &error);
-    CScreenWriter writer(ReadTerminalCaps());
+    // As a session sets the terminal up: no newline translation.
+    TerminalCaps caps = ReadTerminalCaps();
+    caps.newlineReturns = false;
+    CScreenWriter writer(caps);
     CCellGrid first(100, 50);
     CCellGrid second(100, 50);
     DrawPage(first, 0x1200, 1, hexOnly);

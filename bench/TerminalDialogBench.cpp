@@ -171,7 +171,10 @@ void TerminalPageDown(benchmark::State& state, const std::string& kind, const ch
         terminal.Feed(Key(VK_RETURN));
         terminal.HandlePending();
         terminal.SetFocus(dialog.GetDlgItem(IDC_DUMP)->GetSafeHwnd());
-        CScreenWriter writer(ReadTerminalCaps());
+        // As a session sets the terminal up: no newline translation.
+        TerminalCaps caps = ReadTerminalCaps();
+        caps.newlineReturns = false;
+        CScreenWriter writer(caps);
         writer.Update(terminal.Paint());
         std::size_t sent = 0;
         std::size_t changed = 0;

@@ -118,6 +118,11 @@ void CScreenWriter::MoveTo(const CCellGrid& grid, int column, int row, std::stri
         const std::string steps = Expand(m_caps.parmDownCursor, row - m_cursorRow);
         if (down.empty() || (!steps.empty() && steps.size() < down.size()))
             down = steps;
+        // Where the next row is one byte away: a newline, unless the output
+        // would turn it into a return to the first column as well.
+        const bool oneRow = !m_caps.cursorDown.empty() && (m_caps.cursorDown != "\n" || !m_caps.newlineReturns);
+        if (row == m_cursorRow + 1 && oneRow && (down.empty() || m_caps.cursorDown.size() < down.size()))
+            down = m_caps.cursorDown;
         if (!down.empty()) {
             std::string along;
             if (column != m_cursorColumn) {

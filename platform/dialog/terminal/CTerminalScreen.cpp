@@ -161,7 +161,19 @@ bool CTerminalScreen::Start(const TerminalStartOptions& options)
     // before the writer's first bytes.
     refresh();
 
-    m_writer = std::make_unique<CScreenWriter>(ReadTerminalCaps());
+    // Without newline translation a plain newline moves one row down and
+    // keeps the column: the cheapest move to the next row of a page whose
+    // address column changes a cell a row. ncurses takes the modes as its
+    // own, so that it puts back these and not older ones.
+    TerminalCaps caps = ReadTerminalCaps();
+    termios modes{};
+    if (tcgetattr(m_fd, &modes) == 0) {
+        modes.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+        if (tcsetattr(m_fd, TCSADRAIN, &modes) == 0 && tcgetattr(m_fd, &modes) == 0)
+            caps.newlineReturns = (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
+        def_prog_mode();
+    }
+    m_writer = std::make_unique<CScreenWriter>(caps);
     const std::string attributesOff = StringCap("sgr0");
     m_stopBytes = attributesOff + StringCap("cnorm") + StringCap("rmkx") + mouseOff;
     ArmTerminalRestore(m_fd, m_savedModes, m_stopBytes + StringCap("rmcup"));

@@ -27,6 +27,7 @@ TerminalCaps ReadTerminalCaps()
     caps.rowAddress = StringCap("vpa");
     caps.parmDownCursor = StringCap("cud");
     caps.cursorLeft = StringCap("cub1");
+    caps.cursorDown = StringCap("cud1");
     caps.clearScreen = StringCap("clear");
     caps.exitAttributes = StringCap("sgr0");
     caps.enterBold = StringCap("bold");

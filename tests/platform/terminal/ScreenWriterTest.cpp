@@ -61,6 +61,14 @@ public:
                 ++i;
                 continue;
             }
+            if (bytes[i] == '\n') {
+                // Without output translation: down a row, the column kept;
+                // no test may scroll the screen.
+                if (++m_row >= m_rows)
+                    ++m_faults;
+                ++i;
+                continue;
+            }
             const auto lead = static_cast<unsigned char>(bytes[i]);
             const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
             char32_t ch = length == 1 ? lead : lead & (0x3F >> (length - 1));
@@ -294,6 +302,43 @@ TEST(ScreenWriter, OneChangeARowCostsAShortMoveDown)
     grid.PutChar(32, 21, U'7', {});
     EXPECT_EQ(writer.Update(grid), "\033[10;31H5\033[21d\b6\033[1B 7");
 }
+
+// A plain newline as the move to the next row, but only where the session
+// turned off the output's newline translation: with it, the newline would
+// also return to the first column and the next cell would land there.
+struct NewlineCase {
+    const char* name;
+    bool newlineReturns;
+    const char* bytes;
+};
+
+constexpr NewlineCase kNewlineCases[] = {
+    {"TranslationOff", false, "\033[6;21H4\n\b4\n\b4"},
+    {"TranslationOn", true, "\033[6;21H4\033[7d\b4\033[8d\b4"},
+};
+
+class ScreenWriterNewline : public testing::TestWithParam<NewlineCase> {};
+
+TEST_P(ScreenWriterNewline, MovesDownOneRowByNewlineOnlyWithoutTranslation)
+{
+    const NewlineCase& c = GetParam();
+    TerminalCaps caps = XtermCaps();
+    caps.cursorDown = "\n";
+    caps.newlineReturns = c.newlineReturns;
+    CScreenWriter writer(caps);
+    CCellGrid grid(80, 24);
+    MiniTerminal terminal(80, 24);
+    terminal.Feed(writer.Update(grid));
+    for (int row = 5; row < 8; ++row)
+        grid.PutChar(20, row, U'4', {});
+    const std::string bytes = writer.Update(grid);
+    EXPECT_EQ(bytes, c.bytes);
+    terminal.Feed(bytes);
+    ExpectShows(terminal, grid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScreenWriterNewline, testing::ValuesIn(kNewlineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenWriter, NewSizeClearsAndSendsEverything)
 {

@@ -5,6 +5,7 @@
 
 #include "CTerminalScreen.h"
 #include "CTerminalWindowSystem.h"
+#include "CodePageLines.h"
 #include "DialogUnitsToCells.h"
 #include "platform/dialog/CControlModel.h"
 #include "platform/dialog/CommonControls.h"
@@ -238,9 +239,11 @@ bool CTerminalWindowSystem::HandleControlKey(HWND control, TerminalWindow& windo
         return false;
     case Kind::Edit: return HandleEditKey(control, window, event);
     case Kind::MultiLineEdit: {
-        int lines = 1;
-        for (char ch : window.text.View())
-            lines += ch == '\n' ? 1 : 0;
+        // Ctrl and Alt with a key are commands, not scrolling, as on the
+        // desktop; Shift with one still scrolls.
+        if ((event.modifiers & (kModCtrl | kModAlt)) != 0)
+            return false;
+        const int lines = static_cast<int>(EditLines(window.text.View()).size());
         const int page = std::max(1, CellsOf(control).height - 2);
         switch (event.virtualKey) {
         case VK_UP: window.top = std::max(0, window.top - 1); return true;
@@ -282,40 +285,63 @@ bool CTerminalWindowSystem::HandleEditKey(HWND control, TerminalWindow& window, 
     std::u32string text = ToUtf32(window.text);
     const int length = static_cast<int>(text.size());
     window.caret = std::clamp(window.caret, 0, length);
-    const auto at = static_cast<std::size_t>(window.caret);
+    window.anchor = std::clamp(window.anchor, 0, length);
+    // What the program selected goes with the next key that edits, as in a
+    // desktop field; a key that only moves the caret lets it go.
+    const int selectionStart = std::min(window.anchor, window.caret);
+    const int selectionEnd = std::max(window.anchor, window.caret);
+    const bool selected = selectionStart < selectionEnd;
+    const bool typed = event.character >= 0x20 && (event.modifiers & (kModCtrl | kModAlt)) == 0;
+    const bool readOnly = (window.style & ES_READONLY) != 0;
     bool edited = false;
+    const auto eraseSelection = [&] {
+        text.erase(static_cast<std::size_t>(selectionStart), static_cast<std::size_t>(selectionEnd - selectionStart));
+        window.caret = selectionStart;
+        edited = true;
+    };
     switch (event.virtualKey) {
-    case VK_LEFT: window.caret = std::max(0, window.caret - 1); return true;
-    case VK_RIGHT: window.caret = std::min(length, window.caret + 1); return true;
-    case VK_HOME: window.caret = 0; return true;
-    case VK_END: window.caret = length; return true;
+    case VK_LEFT: window.caret = selected ? selectionStart : std::max(0, window.caret - 1); break;
+    case VK_RIGHT: window.caret = selected ? selectionEnd : std::min(length, window.caret + 1); break;
+    case VK_HOME: window.caret = 0; break;
+    case VK_END: window.caret = length; break;
     case VK_BACK:
-        if (at > 0) {
-            text.erase(at - 1, 1);
+        if (readOnly)
+            break;
+        if (selected) {
+            eraseSelection();
+        } else if (window.caret > 0) {
+            text.erase(static_cast<std::size_t>(window.caret - 1), 1);
             --window.caret;
             edited = true;
         }
         break;
     case VK_DELETE:
-        if (at < text.size()) {
-            text.erase(at, 1);
+        if (readOnly)
+            break;
+        if (selected) {
+            eraseSelection();
+        } else if (window.caret < length) {
+            text.erase(static_cast<std::size_t>(window.caret), 1);
             edited = true;
         }
         break;
     default:
-        if (event.character >= 0x20 && (event.modifiers & (kModCtrl | kModAlt)) == 0 &&
-            (window.style & ES_READONLY) == 0) {
-            text.insert(at, 1, event.character);
-            ++window.caret;
-            edited = true;
-        }
+        if (!typed || readOnly)
+            return typed;
+        if (selected)
+            eraseSelection();
+        text.insert(static_cast<std::size_t>(window.caret), 1, event.character);
+        ++window.caret;
+        edited = true;
         break;
     }
+    window.anchor = window.caret;
     if (!edited)
-        return event.character >= 0x20 && (event.modifiers & (kModCtrl | kModAlt)) == 0;
+        return true;
     const int caret = window.caret;
     window.text = FromUtf32(text);
     window.caret = caret;
+    window.anchor = caret;
     Report(control, {ControlInput::What::TextEdited});
     return true;
 }
@@ -336,6 +362,23 @@ bool CTerminalWindowSystem::HandleListKey(HWND control, TerminalWindow& window, 
     case VK_END: to = CListModel::RowAfterKey(CListModel::PageKey::End, from, rows, window.top, page); break;
     case VK_PRIOR: to = CListModel::RowAfterKey(CListModel::PageKey::PageUp, from, rows, window.top, page); break;
     case VK_NEXT: to = CListModel::RowAfterKey(CListModel::PageKey::PageDown, from, rows, window.top, page); break;
+    case VK_LEFT:
+    case VK_RIGHT: {
+        // Columns wider than the list: the arrows scroll a column sideways.
+        const std::vector<int> widths = ListColumnCells(window);
+        const int shown = ListInside(window, CellsOf(control)).width;
+        int total = 0;
+        int to = 0;
+        for (int width : widths) {
+            if (event.virtualKey == VK_RIGHT ? total > window.left && to <= window.left
+                                             : total < window.left)
+                to = total;
+            total += width;
+        }
+        const int last = std::max(0, total - shown);
+        window.left = event.virtualKey == VK_RIGHT ? (to > window.left ? std::min(to, last) : last) : std::min(to, last);
+        return true;
+    }
     case VK_RETURN:
         // The dialog manager leaves Enter to a list: it opens the row.
         if (list->SelectedRow() >= 0)

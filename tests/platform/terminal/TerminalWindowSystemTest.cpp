@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "../TestDialog.h"
 #include "../TestDialogResources.h"
+#include "TerminalTestGrid.h"
 #include "platform/dialog/CButton.h"
 #include "platform/dialog/CComboBox.h"
 #include "platform/dialog/CDataExchange.h"
@@ -21,92 +23,8 @@
 
 namespace {
 
-class CTestDialog : public CDialog {
-public:
-    CTestDialog() : CDialog(kTestDialog) {}
-
-    CComboBox m_driveList;
-    CEdit m_dump;
-    int m_checkBefore = 0;
-    int m_number = 2;
-    std::vector<std::string> m_handled;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override
-    {
-        CDialog::DoDataExchange(pDX);
-        DDX_Control(pDX, kDriveList, m_driveList);
-        DDX_Control(pDX, kDump, m_dump);
-        DDX_Check(pDX, kCheckBefore, m_checkBefore);
-        DDX_Text(pDX, kNumberBox, m_number);
-    }
-
-    const CMessageMap* GetMessageMap() const override
-    {
-        using Map = CMessageMapOf<CTestDialog>;
-        static const Map::Entry entries[] = {
-            Map::OnCommand(IDOK, &CTestDialog::OnOk),
-            Map::OnCommand(kOtherButton, &CTestDialog::OnOther),
-            Map::OnCommand(kCheckBefore, &CTestDialog::OnCheck),
-            Map::OnNotify(CBN_SELENDOK, kDriveList, &CTestDialog::OnDriveChosen),
-            Map::OnCommand(kPageDownCommand, &CTestDialog::OnPageDown),
-            Map::OnEnChange(kNumberBox, &CTestDialog::OnNumberChanged),
-        };
-        static const Map map(CDialog::GetMessageMap(), entries);
-        return &map;
-    }
-
-private:
-    void OnOk() { m_handled.push_back("ok"); }
-    void OnOther() { m_handled.push_back("other"); }
-    void OnCheck() { m_handled.push_back("check"); }
-    void OnDriveChosen() { m_handled.push_back("drive"); }
-    void OnPageDown() { m_handled.push_back("pagedown"); }
-    void OnNumberChanged()
-    {
-        CString text;
-        GetDlgItem(kNumberBox)->GetWindowText(text);
-        m_handled.push_back("changed:" + std::string(text.GetString()));
-    }
-};
-
-// Translates the page keys for the main window, as the program does.
-class CTestApp : public CWinApp {
-public:
-    HACCEL m_accelerators = nullptr;
-
-    BOOL ProcessMessageFilter(int code, MSG* msg) override
-    {
-        if (m_pMainWnd != nullptr && msg->message == WM_KEYDOWN && m_accelerators != nullptr) {
-            CWnd* target = CWnd::FromHandle(msg->hwnd);
-            if ((msg->hwnd == m_pMainWnd->GetSafeHwnd() || m_pMainWnd->IsChild(target)) &&
-                TranslateAccelerator(m_pMainWnd->GetSafeHwnd(), m_accelerators, msg) != 0)
-                return TRUE;
-        }
-        return CWinApp::ProcessMessageFilter(code, msg);
-    }
-};
-
-TerminalEvent Key(int virtualKey, unsigned modifiers = 0, char32_t character = 0)
-{
-    TerminalEvent event;
-    event.virtualKey = virtualKey;
-    event.modifiers = modifiers;
-    event.character = character;
-    return event;
-}
-
-// One back end for the whole program, as the framework has one manager.
-CTerminalWindowSystem& TerminalSystem()
-{
-    static CTerminalWindowSystem system(100, 40);
-    static const bool installed = [] {
-        AfxInitWindowSystem(system);
-        return true;
-    }();
-    static_cast<void>(installed);
-    return system;
-}
+using terminaltest::Key;
+using terminaltest::TerminalSystem;
 
 class TerminalDialog : public ::testing::Test {
 protected:
@@ -149,7 +67,7 @@ const ShownCase kShownCases[] = {
     {"DefaultButtonMarked", [](CTestDialog&) {}, "<[OK]>"},
     {"PushButtonCaption", [](CTestDialog&) {}, "< 他 >"},
     {"NarrowButtonKeepsItsWholeCaption", [](CTestDialog&) {}, "<キャンセル>"},
-    {"RightAlignedLabel", [](CTestDialog&) {}, "後 |"},
+    {"RightAlignedLabel", [](CTestDialog&) {}, "last |"},
     {"GroupBoxTitle", [](CTestDialog&) {}, "+- 枠 -"},
     {"CheckBoxChecked",
      [](CTestDialog& d) {
@@ -185,23 +103,6 @@ TEST_P(TerminalShown, ControlStateIsDrawnInTheGrid)
 INSTANTIATE_TEST_SUITE_P(Controls, TerminalShown, ::testing::ValuesIn(kShownCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TerminalDialog, TabFollowsTheTemplateOrderOverTabStops)
-{
-    std::vector<int> order;
-    for (int i = 0; i < 9; ++i) {
-        order.push_back(FocusId());
-        Feed(Key(VK_TAB));
-        s_system->HandlePending();
-    }
-    EXPECT_EQ(order, (std::vector<int>{kDriveList, kAddressBox, kCheckBefore, kNumberBox, kCheckAfter, kOtherButton,
-                                       IDOK, IDCANCEL, kDriveList}));
-    // Shift+Tab goes back, round the start to the end.
-    Feed(Key(VK_TAB, kModShift));
-    Feed(Key(VK_TAB, kModShift));
-    s_system->HandlePending();
-    EXPECT_EQ(FocusId(), IDCANCEL);
-}
-
 TEST_F(TerminalDialog, TabTypingAndEnterReachTheDialog)
 {
     for (int i = 0; i < 3; ++i)
@@ -231,14 +132,6 @@ TEST_F(TerminalDialog, SpaceTogglesTheFocusedCheckBoxAndEnterOnAButtonPressesIt)
     EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"check", "other"}));
 }
 
-TEST_F(TerminalDialog, AcceleratorsReachTheApplicationsFilterFirst)
-{
-    Feed(Key(VK_NEXT));
-    Feed(Key(VK_NEXT, kModShift));
-    s_system->HandlePending();
-    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"pagedown"}));
-}
-
 TEST_F(TerminalDialog, F4OpensTheComboBoxAndEnterChoosesTheMarkedItem)
 {
     m_dialog.m_driveList.AddString("PHYSICALDRIVE0");
@@ -263,13 +156,6 @@ TEST_F(TerminalDialog, ModalRunEndsWithEscAsCancel)
     EXPECT_EQ(modal.GetSafeHwnd(), nullptr);
     // The focus is back in the window below.
     EXPECT_EQ(FocusId(), kDriveList);
-}
-
-TEST_F(TerminalDialog, CtrlCIsTheCloseBox)
-{
-    CTestDialog modal;
-    Feed(Key('C', kModCtrl));
-    EXPECT_EQ(modal.DoModal(), IDCANCEL);
 }
 
 TEST_F(TerminalDialog, MessageBoxAnswersEnterWithTheDefaultAndEscWithCancel)

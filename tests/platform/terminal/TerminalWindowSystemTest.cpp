@@ -15,6 +15,7 @@
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CEdit.h"
 #include "platform/dialog/CListCtrl.h"
+#include "platform/dialog/CMenu.h"
 #include "platform/dialog/CProgressCtrl.h"
 #include "platform/dialog/CWinApp.h"
 #include "platform/dialog/MessageBox.h"
@@ -167,6 +168,45 @@ TEST_F(TerminalDialog, MessageBoxAnswersEnterWithTheDefaultAndEscWithCancel)
     Feed(Key(VK_RIGHT));
     Feed(Key(VK_RETURN));
     EXPECT_EQ(AfxMessageBox(ResourceText("続けますか"), MB_OKCANCEL), IDCANCEL);
+}
+
+TEST_F(TerminalDialog, FieldShowsTheSelectionTypingWouldReplace)
+{
+    CWnd& box = *m_dialog.GetDlgItem(kNumberBox);
+    box.SetWindowText("1234");
+    box.SendMessage(EM_SETSEL, 1, 3);
+    const CCellGrid& grid = s_system->Paint();
+    const auto at = terminaltest::Locate(grid, "1234");
+    ASSERT_TRUE(at.has_value()) << grid.Text();
+    std::string reversed;
+    for (int i = 0; i < 4; ++i)
+        reversed += (grid.At(at->column + i, at->row).style.attributes & kCellReverse) != 0 ? 'r' : '.';
+    EXPECT_EQ(reversed, ".rr.");
+}
+
+TEST_F(TerminalDialog, SystemMenuShowsItsItemsWithoutMarksTheirKeysAtTheRightAndSeparators)
+{
+    CMenu* menu = m_dialog.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, 0x10, ResourceText("バージョン情報(&A)..."));
+    std::string shown;
+    s_system->OnInputWanted([&] {
+        if (!shown.empty())
+            return;
+        shown = Screen();
+        Feed(Key(VK_ESCAPE));
+    });
+    Feed(Key(VK_SPACE, kModAlt, U' '));
+    s_system->HandlePending();
+    s_system->OnInputWanted({});
+    // The item's key stands apart from its label; "&" marks no letter here.
+    EXPECT_NE(shown.find("閉じる(C)"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("閉じる(C) Alt+F4"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Alt+F4 |"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|-------"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("(&"), std::string::npos) << shown;
+    EXPECT_FALSE(m_dialog.HasEnded());
 }
 
 class TerminalLists : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestDialog.h"
 #include "TestDialogResources.h"
 #include "platform/dialog/CButton.h"
 #include "platform/dialog/CComboBox.h"
@@ -24,87 +25,6 @@
 namespace wd = windowdriver;
 
 namespace {
-
-class CTestDialog : public CDialog {
-public:
-    CTestDialog() : CDialog(kTestDialog) {}
-
-    CComboBox m_driveList;
-    CComboBox m_addressBox;
-    CEdit m_dump;
-    CString m_firstText = "first";
-    int m_checkBefore = 0;
-    int m_number = 2;
-    int m_checkAfter = 0;
-    CString m_lastText = "last";
-
-    std::vector<std::string> m_handled;
-    std::vector<UINT> m_messages;
-    std::vector<WPARAM> m_sysCommands;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override
-    {
-        CDialog::DoDataExchange(pDX);
-        DDX_Control(pDX, kDriveList, m_driveList);
-        DDX_Control(pDX, kAddressBox, m_addressBox);
-        DDX_Control(pDX, kDump, m_dump);
-        DDX_Text(pDX, kFirstText, m_firstText);
-        DDX_Check(pDX, kCheckBefore, m_checkBefore);
-        DDX_Text(pDX, kNumberBox, m_number);
-        DDX_Check(pDX, kCheckAfter, m_checkAfter);
-        DDX_Text(pDX, kLastText, m_lastText);
-    }
-
-    const CMessageMap* GetMessageMap() const override
-    {
-        using Map = CMessageMapOf<CTestDialog>;
-        static const Map::Entry entries[] = {
-            Map::OnCommand(IDOK, &CTestDialog::OnOk),
-            Map::OnCommand(kOtherButton, &CTestDialog::OnOther),
-            Map::OnNotify(CBN_SELENDOK, kDriveList, &CTestDialog::OnDriveChosen),
-            Map::OnCommand(kPageUpCommand, &CTestDialog::OnPageUp),
-            Map::OnCommand(kPageDownCommand, &CTestDialog::OnPageDown),
-            Map::OnEnChange(kNumberBox, &CTestDialog::OnNumberChanged),
-        };
-        static const Map map(CDialog::GetMessageMap(), entries);
-        return &map;
-    }
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        m_messages.push_back(message);
-        if (message == WM_SYSCOMMAND)
-            m_sysCommands.push_back(wParam);
-        return CDialog::WindowProc(message, wParam, lParam);
-    }
-
-private:
-    void OnOk() { m_handled.push_back("ok"); }
-    void OnOther() { m_handled.push_back("other"); }
-    void OnDriveChosen() { m_handled.push_back("drive"); }
-    void OnPageUp() { m_handled.push_back("pageup"); }
-    void OnPageDown() { m_handled.push_back("pagedown"); }
-    void OnNumberChanged() { m_handled.push_back("changed:" + std::string(wd::Text(*GetDlgItem(kNumberBox)))); }
-};
-
-// Translates the page keys for the main window, as the program's own
-// application object does.
-class CTestApp : public CWinApp {
-public:
-    HACCEL m_accelerators = nullptr;
-
-    BOOL ProcessMessageFilter(int code, MSG* msg) override
-    {
-        if (m_pMainWnd != nullptr && msg->message == WM_KEYDOWN && m_accelerators != nullptr) {
-            CWnd* target = CWnd::FromHandle(msg->hwnd);
-            if ((msg->hwnd == m_pMainWnd->GetSafeHwnd() || m_pMainWnd->IsChild(target)) &&
-                TranslateAccelerator(m_pMainWnd->GetSafeHwnd(), m_accelerators, msg) != 0)
-                return TRUE;
-        }
-        return CWinApp::ProcessMessageFilter(code, msg);
-    }
-};
 
 class DialogFramework : public ::testing::Test {
 protected:
@@ -156,7 +76,7 @@ TEST_F(DialogFramework, PullStopsAtTheIntegerBox)
     EXPECT_EQ(box.type, MB_OK | MB_ICONEXCLAMATION);
     EXPECT_EQ(box.owner, m_dialog.GetSafeHwnd());
     EXPECT_EQ(box.caption, AfxGetAppName());
-    EXPECT_EQ(std::string(AfxGetAppName()), "dialog_framework_tests");
+    EXPECT_EQ(std::string(AfxGetAppName()), TEST_PROGRAM_NAME);
     // The focus goes to the box with its whole text selected.
     EXPECT_TRUE(wd::HasFocus(Item(kNumberBox)));
     EXPECT_EQ(wd::SelectedText(Item(kNumberBox)), "x7");
@@ -268,18 +188,37 @@ TEST_F(DialogFramework, EditTellsOfTextTheUserChangesButNotOfTheProgramsOwn)
 
 TEST_F(DialogFramework, TabFollowsTheTemplateOrderOverTabStops)
 {
+    // The editable combo box's field counts as the box itself.
+    const auto focusId = [] {
+        const CWnd* focus = CWnd::GetFocus();
+        return focus == nullptr ? kAddressBox : focus->GetDlgCtrlID();
+    };
     std::vector<int> order;
-    for (int i = 0; i < 8; ++i) {
-        order.push_back(CWnd::GetFocus() != nullptr ? CWnd::GetFocus()->GetDlgCtrlID() : 0);
+    for (int i = 0; i < 9; ++i) {
+        order.push_back(focusId());
         wd::PressKey(m_dialog, VK_TAB);
     }
-    // The editable combo box's field counts as the box itself.
-    for (int& id : order) {
-        if (id == 0)
-            id = kAddressBox;
-    }
     EXPECT_EQ(order, (std::vector<int>{kDriveList, kAddressBox, kCheckBefore, kNumberBox, kCheckAfter, kOtherButton,
-                                       IDOK, IDCANCEL}));
+                                       IDOK, IDCANCEL, kDriveList}));
+    // Shift+Tab goes back, round the start to the end.
+    wd::PressKey(m_dialog, VK_TAB, wd::kShift);
+    wd::PressKey(m_dialog, VK_TAB, wd::kShift);
+    EXPECT_EQ(focusId(), IDCANCEL);
+}
+
+TEST_F(DialogFramework, TypingReplacesTheTextTheProgramSelected)
+{
+    CWnd& box = Item(kNumberBox);
+    box.SetWindowText("1234");
+    wd::Focus(box);
+    box.SendMessage(EM_SETSEL, 1, 3);
+    EXPECT_EQ(wd::SelectedText(box), "23");
+    wd::PressKey(m_dialog, '9');
+    EXPECT_EQ(wd::Text(box), "194");
+    EXPECT_EQ(wd::SelectedText(box), "");
+    // With nothing selected, Backspace takes the character before the caret.
+    wd::PressKey(m_dialog, VK_BACK);
+    EXPECT_EQ(wd::Text(box), "14");
 }
 
 TEST_F(DialogFramework, CloseBoxIsCancelAndModalRunReturnsIt)
@@ -358,11 +297,17 @@ TEST_F(DialogFramework, SystemMenuShowsPlatformItemsThenAppendedOnes)
     EXPECT_EQ(texts, (std::vector<std::string>{"移動(&M)", "最小化(&N)", "閉じる(&C)", "-", "バージョン情報(&A)..."}));
     EXPECT_EQ(m_dialog.m_sysCommands, (std::vector<WPARAM>{0x10}));
     EXPECT_FALSE(m_dialog.HasEnded()) << "an item nobody handles does nothing";
+}
 
+#if MORVANE_DESKTOP_BACK_END
+// A terminal has no window manager to minimise a window.
+TEST_F(DialogFramework, SystemMenuMinimisesTheWindow)
+{
     EXPECT_TRUE(wd::ChooseSystemMenuItem(m_dialog, SC_MINIMIZE));
     EXPECT_TRUE(wd::IsMinimized(m_dialog));
     EXPECT_TRUE(m_dialog.IsIconic());
 }
+#endif
 
 TEST_F(DialogFramework, RightClickOnTheBackgroundOpensTheSystemMenu)
 {
@@ -385,14 +330,19 @@ TEST_F(DialogFramework, ReadOnlyDumpSelectsAndCopies)
     CString back;
     m_dialog.m_dump.GetWindowText(back);
     EXPECT_EQ(wd::Utf8(back), "00000000 41 漢字\r\n00000010 42");
+#if MORVANE_DESKTOP_BACK_END
+    // A terminal's copy is its own selection, outside the program.
     wd::Focus(m_dialog.m_dump);
     wd::PressKey(m_dialog, 'A', wd::kControl);
     wd::PressKey(m_dialog, 'C', wd::kControl);
     EXPECT_EQ(wd::ClipboardText(), "00000000 41 漢字\n00000010 42");
+#endif
     m_dialog.m_dump.SetSel(0, 8);
     EXPECT_EQ(wd::SelectedText(m_dialog.m_dump), "00000000");
 }
 
+#if MORVANE_DESKTOP_BACK_END
+// Fonts, pixels and the accessibility layer are the desktop's alone.
 TEST_F(DialogFramework, DialogUnitsScaleByTheFontsBaseUnits)
 {
     // IPAPGothic at 11 pixels: letters average 7 pixels, the height is 12.
@@ -430,6 +380,7 @@ TEST_F(DialogFramework, ControlsAreReadableThroughAccessibility)
     EXPECT_EQ(wd::AccessibleName(m_dialog.m_driveList), "ドライブ");
     EXPECT_EQ(wd::AccessibleName(Item(kNumberBox)), "数");
 }
+#endif
 
 // A byte of the dump that is a control character: the edit breaks lines only
 // at CR LF, so the page keeps one screen line per row, and the character
@@ -459,15 +410,19 @@ TEST_P(DumpControlBytes, StayWithinTheirRow)
     m_dialog.m_dump.GetWindowText(back);
     EXPECT_EQ(std::string(back.View()), text);
 
+#if MORVANE_DESKTOP_BACK_END
     wd::Focus(m_dialog.m_dump);
     wd::PressKey(m_dialog, 'A', wd::kControl);
     wd::PressKey(m_dialog, 'C', wd::kControl);
     EXPECT_EQ(wd::ClipboardText(), std::string(GetParam().row) + "\n00000010 41 A");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, DumpControlBytes, ::testing::ValuesIn(kControlCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#if MORVANE_DESKTOP_BACK_END
+// The accessibility layer is the desktop's alone.
 TEST_F(DialogFramework, DialogsAndMessageBoxesReportTheDialogRoleWithTheirTitle)
 {
     EXPECT_EQ(wd::AccessibleWindowOf(m_dialog), (wd::AccessibleWindow{"dialog", wd::Text(m_dialog)}));
@@ -475,6 +430,7 @@ TEST_F(DialogFramework, DialogsAndMessageBoxesReportTheDialogRoleWithTheirTitle)
     AfxMessageBox("Enter an integer.");
     EXPECT_EQ(reader.Seen(), (std::vector<wd::AccessibleWindow>{{"dialog", AfxGetAppName()}}));
 }
+#endif
 
 TEST_F(DialogFramework, SystemMenuMoveStartsAMoveByTheWindowManager)
 {
@@ -485,7 +441,9 @@ TEST_F(DialogFramework, SystemMenuMoveStartsAMoveByTheWindowManager)
     EXPECT_EQ(recorder.GetRecords()[0].kind, CDrawingRecorder::Kind::SystemMove);
     EXPECT_EQ(recorder.GetRecords()[0].window, m_dialog.GetSafeHwnd());
     EXPECT_FALSE(m_dialog.HasEnded());
+#if MORVANE_DESKTOP_BACK_END
     EXPECT_FALSE(wd::IsMinimized(m_dialog));
+#endif
 }
 
 }  // namespace

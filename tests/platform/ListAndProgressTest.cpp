@@ -202,7 +202,7 @@ TEST_F(ListWindow, StoredRowsShowUnderTheirHeadingsAndReadBack)
 TEST_F(ListWindow, OwnerDataListAsksOnlyForTheRowsItShows)
 {
     m_dialog.SetOwnerRows(100000);
-    wd::PaintAndReadPixel(m_dialog, 0, 0);
+    wd::PaintNow(m_dialog);
     const std::vector<int> askedByPainting = m_dialog.m_asked;
     const Rows top = wd::ListRows(m_dialog.m_owner);
     ASSERT_FALSE(top.empty());
@@ -213,7 +213,7 @@ TEST_F(ListWindow, OwnerDataListAsksOnlyForTheRowsItShows)
 
     m_dialog.m_asked.clear();
     EXPECT_TRUE(m_dialog.m_owner.EnsureVisible(50000, FALSE));
-    wd::PaintAndReadPixel(m_dialog, 0, 0);
+    wd::PaintNow(m_dialog);
     const std::vector<int> askedThere = m_dialog.m_asked;
     const int first = wd::FirstShownListRow(m_dialog.m_owner);
     EXPECT_LE(first, 50000);
@@ -251,7 +251,7 @@ TEST_P(ListHeading, ClickTellsTheOwnerTheColumnAndShowsItsNewOrder)
     CWnd& list = *m_dialog.GetDlgItem(c.list);
 
     wd::ClickListHeading(list, c.column);
-    wd::PaintAndReadPixel(m_dialog, 0, 0);
+    wd::PaintNow(m_dialog);
 
     EXPECT_EQ(m_dialog.m_heard, (std::vector<std::string>{c.heard}));
     if (c.list == kOwnerList) {
@@ -405,6 +405,8 @@ TEST_F(ListWindow, TabGoesThroughTheListsAndPassesTheProgressBar)
     EXPECT_EQ(order, (std::vector<int>{kFileList, kOwnerList, kOtherButton, IDOK, IDCANCEL, kFileList}));
 }
 
+#if MORVANE_DESKTOP_BACK_END
+// A terminal has no accessibility layer to read.
 TEST_F(ListWindow, ListsAndTheBarAreReadableThroughAccessibility)
 {
     FillFiles(2);
@@ -419,6 +421,7 @@ TEST_F(ListWindow, ListsAndTheBarAreReadableThroughAccessibility)
     EXPECT_EQ(wd::AccessibleName(m_dialog.m_progress), "進行") << "the label beside it";
     EXPECT_EQ(wd::AccessibleValue(m_dialog.m_progress), "30%");
 }
+#endif
 
 struct ProgressCase {
     const char* name;
@@ -450,7 +453,10 @@ TEST_P(ProgressBar, StopsWithinItsRangeAndTellsThePercentage)
     EXPECT_EQ(bar.SetPos(c.position), before);
     EXPECT_EQ(bar.GetPos(), c.shown);
     EXPECT_EQ(wd::ProgressValue(bar), c.shown);
+#if MORVANE_DESKTOP_BACK_END
+    // What a screen reader speaks: only the desktop has one.
     EXPECT_EQ(wd::AccessibleValue(bar), c.spoken);
+#endif
     int low = 1;
     int high = 1;
     bar.GetRange(low, high);

@@ -155,8 +155,10 @@ void CTerminalWindowSystem::SetFocus(HWND window)
     if (TerminalWindow* dialog = Find(record->dialog)) {
         dialog->lastFocus = window;
         // Focus that arrives in an edit puts the caret after its text.
-        if (record->kind == Kind::Edit || record->kind == Kind::ComboBox)
+        if (record->kind == Kind::Edit || record->kind == Kind::ComboBox) {
             record->caret = static_cast<int>(MultiByteToUtf32(record->text.View()).size());
+            record->anchor = record->caret;
+        }
     }
 }
 
@@ -166,8 +168,10 @@ void CTerminalWindowSystem::SetWindowText(HWND window, const CString& text)
     if (record == nullptr)
         return;
     record->text = text;
-    if (record->kind == Kind::Edit || record->kind == Kind::ComboBox)
+    if (record->kind == Kind::Edit || record->kind == Kind::ComboBox) {
         record->caret = static_cast<int>(MultiByteToUtf32(text.View()).size());
+        record->anchor = record->caret;
+    }
     if (record->kind == Kind::MultiLineEdit) {
         record->top = 0;
         record->left = 0;
@@ -287,6 +291,12 @@ void CTerminalWindowSystem::ShowControl(HWND control, const CControlModel& model
     record->model = &model;
     if (record->kind == Kind::MultiLineEdit && change.what == ControlChange::What::Selection)
         KeepSelectionInView(control);
+    // The program's selection in a field is what the next key replaces.
+    if (record->kind == Kind::Edit && change.what == ControlChange::What::Selection) {
+        const int length = static_cast<int>(MultiByteToUtf32(record->text.View()).size());
+        record->anchor = std::clamp(model.Edit().SelectionStart(), 0, length);
+        record->caret = std::clamp(model.Edit().SelectionEnd(), 0, length);
+    }
     if (change.what == ControlChange::What::RowsReset)
         record->top = 0;
     if (change.what == ControlChange::What::ColumnInserted && change.first >= 0) {
@@ -320,7 +330,18 @@ LRESULT CTerminalWindowSystem::SendMessage(HWND window, UINT message, WPARAM wPa
     case LVM_GETCOUNTPERPAGE: return rowsShown;
     case LVM_GETCOLUMNWIDTH: {
         const auto column = static_cast<std::size_t>(wParam);
-        return column < record->columnWidths.size() ? record->columnWidths[column] : 0;
+        if (column >= record->columnWidths.size())
+            return 0;
+        if (record->columnWidths[column] >= 0)
+            return record->columnWidths[column];
+        // The width the column was made with, else the cells its heading
+        // takes: what it shows, never the -1 that stands for "not set".
+        const CListModel* list = record->model != nullptr ? record->model->List() : nullptr;
+        if (list != nullptr && static_cast<int>(column) < list->ColumnCount() &&
+            list->ColumnAt(static_cast<int>(column)).width >= 0)
+            return list->ColumnAt(static_cast<int>(column)).width;
+        const std::vector<int> cells = ListColumnCells(*record);
+        return column < cells.size() ? cells[column] * kPixelsPerColumn : 0;
     }
     case LVM_SETCOLUMNWIDTH: {
         const auto column = static_cast<std::size_t>(wParam);

@@ -58,6 +58,39 @@ public:
         return record != nullptr ? record->controls : std::vector<HWND>{};
     }
 
+    // A box drawn over the windows that takes the keys while it shows: a
+    // message box's text and buttons, or a menu's items.
+    struct Overlay {
+        HWND owner = nullptr;
+        std::u32string title;
+        std::vector<std::u32string> lines;
+        std::vector<std::u32string> choices;
+        bool menu = false;  // choices one under another, else in a row
+        CellRect at;        // a menu's place
+        // A menu's item ids: 0 for a separator, whose choice is empty.
+        std::vector<UINT> ids;
+        int marked = 0;
+        int escape = -1;
+        int chosen = -2;  // -2 while open, -1 when dismissed
+        int pressed = -1; // the choice the mouse button went down on
+    };
+    // What a test or a test driver reads of what the back end shows: the
+    // record of a window it made, the message box or menu on top, and where
+    // a list's heading of `column` or its row `row` is drawn (empty where it
+    // is not shown).
+    const TerminalWindow* WindowOf(HWND window) const { return Find(window); }
+    const Overlay* TopOverlay() const { return m_overlays.empty() ? nullptr : m_overlays.back(); }
+    // A menu item's text is its label, then after a tab the key that
+    // chooses it without the menu.
+    static std::u32string_view MenuLabel(std::u32string_view choice) { return choice.substr(0, choice.find(U'\t')); }
+    static std::u32string_view MenuShortcut(std::u32string_view choice)
+    {
+        const auto tab = choice.find(U'\t');
+        return tab == std::u32string_view::npos ? std::u32string_view() : choice.substr(tab + 1);
+    }
+    CellRect ListHeadingCells(HWND list, int column) const;
+    CellRect ListRowCells(HWND list, int row) const;
+
     void Install(const WindowSystemCallbacks& callbacks) override { m_callbacks = callbacks; }
     HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, const DialogLayout& layout,
                             HWND owner, const LOGFONT& fontDescription, std::vector<HWND>& controls) override;
@@ -99,21 +132,6 @@ public:
     void EndPaint(HWND /*window*/, HDC /*dc*/) override {}
 
 private:
-    // A box drawn over the windows that takes the keys while it shows: a
-    // message box's text and buttons, or a menu's items.
-    struct Overlay {
-        HWND owner = nullptr;
-        std::u32string title;
-        std::vector<std::u32string> lines;
-        std::vector<std::u32string> choices;
-        bool menu = false;  // choices one under another, else in a row
-        CellRect at;        // a menu's place
-        std::vector<UINT> ids;
-        int marked = 0;
-        int escape = -1;
-        int chosen = -2;  // -2 while open, -1 when dismissed
-        int pressed = -1; // the choice the mouse button went down on
-    };
     // Where an overlay and its choices lie on the grid, for drawing and for
     // the mouse alike.
     struct OverlayPlaces {
@@ -186,9 +204,6 @@ private:
     // A list's inside (within its border) and its columns' widths in cells.
     CellRect ListInside(const TerminalWindow& window, CellRect cells) const;
     std::vector<int> ListColumnCells(const TerminalWindow& window) const;
-    // The list's first column shown: Left and Right scroll a list wider than
-    // its pane a column at a time, as the desktop's arrows scroll it.
-    int FirstListColumn(const TerminalWindow& window) const;
 
     // The help window (TerminalHelpWindow.cpp).
     PagerPlaces PlacePager(const HelpPager& pager) const;

@@ -42,14 +42,26 @@ int PositionsIn(std::string_view line)
     return count;
 }
 
+std::vector<std::string_view> EditLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text.find("\r\n", from);
+        lines.push_back(text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+        if (end == std::string_view::npos)
+            return lines;
+        from = end + 2;
+    }
+}
+
 int LineOfPosition(std::string_view text, int position)
 {
     int line = 0;
     int at = 0;
     for (std::size_t i = 0; i < text.size() && at < position; ++at) {
-        if (text.substr(i, 2) == "\r\n" || text[i] == '\n') {
+        if (text.substr(i, 2) == "\r\n") {
             ++line;
-            i += text[i] == '\r' ? 2 : 1;
+            i += 2;
             continue;
         }
         std::size_t length = 1;

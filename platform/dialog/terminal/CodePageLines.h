@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "CCellGrid.h"
 
@@ -17,6 +18,10 @@ constexpr bool IsLeadByte(unsigned char byte)
 // The number of characters of one line: a lead byte followed by a byte
 // that completes a character counts once, every other byte once.
 int PositionsIn(std::string_view line);
+
+// The lines of the text: it breaks only at "\r\n", as the desktop's edit
+// does, so that a lone CR or LF byte of a dump stays a character of its row.
+std::vector<std::string_view> EditLines(std::string_view text);
 
 // The line (from 0) that holds `position` of a text with "\r\n" breaks.
 int LineOfPosition(std::string_view text, int position);

@@ -36,6 +36,9 @@ struct TerminalWindow {
     // An edit's caret, in characters; the first line and column, or list
     // row, shown; an open combo box and the item its list marks.
     int caret = 0;
+    // A single-line edit's selection runs from here to the caret: the
+    // program selects (EM_SETSEL), and typing replaces what it selected.
+    int anchor = 0;
     int top = 0;
     int left = 0;
     bool dropped = false;

@@ -5,6 +5,7 @@
 
 #include "CTerminalScreen.h"
 #include "CTerminalWindowSystem.h"
+#include "CodePageLines.h"
 #include "DialogUnitsToCells.h"
 #include "platform/dialog/CControlModel.h"
 #include "platform/dialog/CommonControls.h"
@@ -26,14 +27,6 @@ bool IsCloseKey(const TerminalEvent& event)
 std::u32string ToUtf32(const CString& text)
 {
     return MultiByteToUtf32(text.View());
-}
-
-CString FromUtf32(const std::u32string& text)
-{
-    std::string utf8;
-    for (char32_t ch : text)
-        AppendUtf8(utf8, ch);
-    return CString(Utf8ToMultiByte(utf8));
 }
 
 // The letter after the "&" of a caption, upper case; 0 when it has none.
@@ -238,9 +231,11 @@ bool CTerminalWindowSystem::HandleControlKey(HWND control, TerminalWindow& windo
         return false;
     case Kind::Edit: return HandleEditKey(control, window, event);
     case Kind::MultiLineEdit: {
-        int lines = 1;
-        for (char ch : window.text.View())
-            lines += ch == '\n' ? 1 : 0;
+        // Ctrl and Alt with a key are commands, not scrolling, as on the
+        // desktop; Shift with one still scrolls.
+        if ((event.modifiers & (kModCtrl | kModAlt)) != 0)
+            return false;
+        const int lines = static_cast<int>(EditLines(window.text.View()).size());
         const int page = std::max(1, CellsOf(control).height - 2);
         switch (event.virtualKey) {
         case VK_UP: window.top = std::max(0, window.top - 1); return true;
@@ -275,95 +270,6 @@ bool CTerminalWindowSystem::HandleControlKey(HWND control, TerminalWindow& windo
     case Kind::List: return HandleListKey(control, window, event);
     default: return false;
     }
-}
-
-bool CTerminalWindowSystem::HandleEditKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
-{
-    std::u32string text = ToUtf32(window.text);
-    const int length = static_cast<int>(text.size());
-    window.caret = std::clamp(window.caret, 0, length);
-    const auto at = static_cast<std::size_t>(window.caret);
-    bool edited = false;
-    switch (event.virtualKey) {
-    case VK_LEFT: window.caret = std::max(0, window.caret - 1); return true;
-    case VK_RIGHT: window.caret = std::min(length, window.caret + 1); return true;
-    case VK_HOME: window.caret = 0; return true;
-    case VK_END: window.caret = length; return true;
-    case VK_BACK:
-        if (at > 0) {
-            text.erase(at - 1, 1);
-            --window.caret;
-            edited = true;
-        }
-        break;
-    case VK_DELETE:
-        if (at < text.size()) {
-            text.erase(at, 1);
-            edited = true;
-        }
-        break;
-    default:
-        if (event.character >= 0x20 && (event.modifiers & (kModCtrl | kModAlt)) == 0 &&
-            (window.style & ES_READONLY) == 0) {
-            text.insert(at, 1, event.character);
-            ++window.caret;
-            edited = true;
-        }
-        break;
-    }
-    if (!edited)
-        return event.character >= 0x20 && (event.modifiers & (kModCtrl | kModAlt)) == 0;
-    const int caret = window.caret;
-    window.text = FromUtf32(text);
-    window.caret = caret;
-    Report(control, {ControlInput::What::TextEdited});
-    return true;
-}
-
-bool CTerminalWindowSystem::HandleListKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
-{
-    const CListModel* list = window.model != nullptr ? window.model->List() : nullptr;
-    if (list == nullptr || event.modifiers != 0)
-        return false;
-    const int rows = list->RowCount();
-    const int page = std::max(1, static_cast<int>(SendMessage(control, LVM_GETCOUNTPERPAGE, 0, 0)));
-    const int from = list->FocusedRow() >= 0 ? list->FocusedRow() : list->SelectedRow();
-    int to = from;
-    switch (event.virtualKey) {
-    case VK_UP: to = std::max(0, from - 1); break;
-    case VK_DOWN: to = std::min(rows - 1, from + 1); break;
-    case VK_HOME: to = CListModel::RowAfterKey(CListModel::PageKey::Home, from, rows, window.top, page); break;
-    case VK_END: to = CListModel::RowAfterKey(CListModel::PageKey::End, from, rows, window.top, page); break;
-    case VK_PRIOR: to = CListModel::RowAfterKey(CListModel::PageKey::PageUp, from, rows, window.top, page); break;
-    case VK_NEXT: to = CListModel::RowAfterKey(CListModel::PageKey::PageDown, from, rows, window.top, page); break;
-    case VK_LEFT:
-    case VK_RIGHT: {
-        // Whole columns, and never past the point where the last one shows.
-        const std::vector<int> widths = ListColumnCells(window);
-        const int shownWidth = ListInside(window, CellsOf(control)).width;
-        int furthest = std::max(0, static_cast<int>(std::ssize(widths)) - 1);
-        int tail = 0;
-        for (int c = furthest; c >= 0; --c) {
-            tail += widths[static_cast<std::size_t>(c)];
-            if (tail > shownWidth)
-                break;
-            furthest = c;
-        }
-        window.left = std::clamp(FirstListColumn(window) + (event.virtualKey == VK_RIGHT ? 1 : -1), 0, furthest);
-        return true;
-    }
-    case VK_RETURN:
-        // The dialog manager leaves Enter to a list: it opens the row.
-        if (list->SelectedRow() >= 0)
-            Report(control, {ControlInput::What::ListActivated, list->SelectedRow()});
-        return true;
-    default: return false;
-    }
-    if (rows == 0)
-        return true;
-    SendMessage(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(to), FALSE);
-    Report(control, {ControlInput::What::ListState, to, to});
-    return true;
 }
 
 void CTerminalWindowSystem::MoveFocus(HWND dialog, bool backwards)

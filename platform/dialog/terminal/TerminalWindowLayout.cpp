@@ -184,18 +184,11 @@ bool CTerminalWindowSystem::TakesTab(HWND control) const
     const CellRect cells = CellsOf(control);
     const int rows = cells.height - (framed ? 2 : 0);
     const int columns = cells.width - (framed ? 2 : 0);
-    int lines = 1;
+    const std::vector<std::string_view> shown = EditLines(record->text.View());
+    const int lines = static_cast<int>(shown.size());
     std::size_t widest = 0;
-    std::size_t start = 0;
-    const std::string_view text = record->text.View();
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\n') {
-            const std::size_t end = i > start && text[i - 1] == '\r' ? i - 1 : i;
-            widest = std::max(widest, end - start);
-            lines += i < text.size() ? 1 : 0;
-            start = i + 1;
-        }
-    }
+    for (const std::string_view line : shown)
+        widest = std::max(widest, line.size());
     // A bar takes a column when the lines do not fit.
     return lines > rows || static_cast<int>(widest) > columns - (lines > rows ? 1 : 0);
 }

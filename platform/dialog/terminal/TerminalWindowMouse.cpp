@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "CTerminalWindowSystem.h"
+#include "CodePageLines.h"
 #include "DialogUnitsToCells.h"
 #include "platform/dialog/CControlModel.h"
 #include "platform/dialog/CommonControls.h"
@@ -26,10 +27,7 @@ bool Contains(CellRect rect, int column, int row)
 
 int LineCount(const CString& text)
 {
-    int lines = 1;
-    for (char ch : text.View())
-        lines += ch == '\n' ? 1 : 0;
-    return lines;
+    return static_cast<int>(EditLines(text.View()).size());
 }
 
 // The character of `text` a click at `cells` from its start lands on: the
@@ -55,7 +53,9 @@ CTerminalWindowSystem::OverlayPlaces CTerminalWindowSystem::PlaceOverlay(const O
         width = std::max(width, TextWidth(line) + 4);
     int buttons = 0;
     for (const std::u32string& choice : overlay.choices) {
-        const int choiceWidth = TextWidth(choice) + (overlay.menu ? 4 : 7);
+        const std::u32string_view shortcut = MenuShortcut(choice);
+        const int choiceWidth = overlay.menu ? TextWidth(MenuLabel(choice)) + 4 + (shortcut.empty() ? 0 : TextWidth(shortcut) + 2)
+                                             : TextWidth(choice) + 7;
         buttons += choiceWidth;
         width = std::max(width, choiceWidth);
     }
@@ -111,12 +111,6 @@ CellRect CTerminalWindowSystem::ListInside(const TerminalWindow& window, CellRec
     return cells;
 }
 
-int CTerminalWindowSystem::FirstListColumn(const TerminalWindow& window) const
-{
-    const CListModel* list = window.model != nullptr ? window.model->List() : nullptr;
-    return list != nullptr ? std::clamp(window.left, 0, std::max(0, list->ColumnCount() - 1)) : 0;
-}
-
 std::vector<int> CTerminalWindowSystem::ListColumnCells(const TerminalWindow& window) const
 {
     // The program's widths, else the heading's.
@@ -137,6 +131,37 @@ std::vector<int> CTerminalWindowSystem::ListColumnCells(const TerminalWindow& wi
         widths.push_back(pixels >= 0 ? std::max({1, heading, pixels / kDesktopPixelsPerCharacter}) : heading + 1);
     }
     return widths;
+}
+
+CellRect CTerminalWindowSystem::ListHeadingCells(HWND list, int column) const
+{
+    const TerminalWindow* window = Find(list);
+    if (window == nullptr || window->kind != Kind::List)
+        return {};
+    const CellRect inside = ListInside(*window, CellsOf(list));
+    const std::vector<int> widths = ListColumnCells(*window);
+    if (column < 0 || column >= std::ssize(widths))
+        return {};
+    int left = inside.left - window->left;
+    for (int c = 0; c < column; ++c)
+        left += widths[static_cast<std::size_t>(c)];
+    const int right = std::min(left + widths[static_cast<std::size_t>(column)], inside.Right());
+    left = std::max(left, inside.left);
+    if (left >= right)
+        return {};
+    return {left, inside.top, right - left, 1};
+}
+
+CellRect CTerminalWindowSystem::ListRowCells(HWND list, int row) const
+{
+    const TerminalWindow* window = Find(list);
+    if (window == nullptr || window->kind != Kind::List)
+        return {};
+    const CellRect inside = ListInside(*window, CellsOf(list));
+    const int line = inside.top + 1 + row - window->top;
+    if (row < window->top || line >= inside.Bottom())
+        return {};
+    return {inside.left, line, inside.width, 1};
 }
 
 HWND CTerminalWindowSystem::ControlAt(HWND dialog, int column, int row) const
@@ -265,9 +290,9 @@ void CTerminalWindowSystem::PressOnList(HWND control, TerminalWindow& window, co
         return;
     if (event.row == inside.top) {
         // The heading: which column's part of it was clicked.
-        int column = inside.left;
+        int column = inside.left - window.left;
         const std::vector<int> widths = ListColumnCells(window);
-        for (int c = FirstListColumn(window); c < std::ssize(widths); ++c) {
+        for (int c = 0; c < std::ssize(widths); ++c) {
             column += widths[static_cast<std::size_t>(c)];
             if (event.column < column) {
                 Report(control, {ControlInput::What::ColumnClicked, c});
@@ -343,7 +368,8 @@ void CTerminalWindowSystem::HandleOverlayMouse(Overlay& overlay, const TerminalE
     const OverlayPlaces places = PlaceOverlay(overlay);
     int under = -1;
     for (int i = 0; i < std::ssize(places.choices); ++i)
-        if (Contains(places.choices[static_cast<std::size_t>(i)], event.column, event.row))
+        if (Contains(places.choices[static_cast<std::size_t>(i)], event.column, event.row) &&
+            !(overlay.menu && overlay.choices[static_cast<std::size_t>(i)].empty()))
             under = i;
     if (event.kind == TerminalEventKind::MouseDown) {
         overlay.pressed = under;

@@ -17,12 +17,25 @@ std::u32string ToUtf32(const CString& text)
     return MultiByteToUtf32(text.View());
 }
 
-std::u32string MenuText(const CString& text)
+// A separator of a menu: no text, no id; the keys and the mouse pass it by.
+bool IsSeparator(const std::vector<UINT>& ids, const std::vector<std::u32string>& choices, int i)
 {
-    std::u32string out;
-    for (char32_t ch : ToUtf32(text))
-        out.push_back(ch == U'\t' ? U' ' : ch);
-    return out;
+    const auto index = static_cast<std::size_t>(i);
+    return index < ids.size() && ids[index] == 0 && choices[index].empty();
+}
+
+// The next choice from `from`, `step` (1 or count - 1) at a time, that is
+// not a separator.
+int NextChoice(const std::vector<UINT>& ids, const std::vector<std::u32string>& choices, int from, int step)
+{
+    const int count = static_cast<int>(choices.size());
+    int at = from;
+    for (int tried = 0; tried < count; ++tried) {
+        at = (at + step) % count;
+        if (!IsSeparator(ids, choices, at))
+            return at;
+    }
+    return from;
 }
 
 }  // namespace
@@ -45,10 +58,12 @@ bool CTerminalWindowSystem::HandleOverlayKey(Overlay& overlay, const TerminalEve
     const bool shift = (event.modifiers & kModShift) != 0;
     switch (event.virtualKey) {
     case VK_LEFT:
-    case VK_UP: overlay.marked = (overlay.marked + count - 1) % count; return true;
+    case VK_UP: overlay.marked = NextChoice(overlay.ids, overlay.choices, overlay.marked, count - 1); return true;
     case VK_RIGHT:
-    case VK_DOWN: overlay.marked = (overlay.marked + 1) % count; return true;
-    case VK_TAB: overlay.marked = (overlay.marked + (shift ? count - 1 : 1)) % count; return true;
+    case VK_DOWN: overlay.marked = NextChoice(overlay.ids, overlay.choices, overlay.marked, 1); return true;
+    case VK_TAB:
+        overlay.marked = NextChoice(overlay.ids, overlay.choices, overlay.marked, shift ? count - 1 : 1);
+        return true;
     case VK_RETURN:
     case VK_SPACE: overlay.chosen = overlay.marked; return true;
     case VK_ESCAPE: overlay.chosen = overlay.escape; return true;
@@ -118,11 +133,12 @@ UINT CTerminalWindowSystem::TrackPopupMenu(HWND window, std::span<const MenuItem
     overlay.menu = true;
     overlay.at = {screenPoint.x / kDialogUnitsPerColumn, screenPoint.y / kDialogUnitsPerRow, 0, 0};
     for (const MenuItem& item : items) {
-        if ((item.flags & MF_SEPARATOR) != 0)
-            continue;
-        overlay.choices.push_back(MenuText(item.text));
-        overlay.ids.push_back(item.id);
+        const bool separator = (item.flags & MF_SEPARATOR) != 0;
+        overlay.choices.push_back(separator ? std::u32string() : ToUtf32(item.text));
+        overlay.ids.push_back(separator ? 0 : item.id);
     }
+    if (IsSeparator(overlay.ids, overlay.choices, 0))
+        overlay.marked = NextChoice(overlay.ids, overlay.choices, 0, 1);
     const std::vector<UINT> ids = overlay.ids;
     const int chosen = RunOverlay(std::move(overlay));
     return chosen >= 0 && static_cast<std::size_t>(chosen) < ids.size() ? ids[static_cast<std::size_t>(chosen)] : 0;

@@ -162,11 +162,23 @@ void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& win
         m_grid.Fill({cells.left, cells.top, cells.width, 1}, U' ', kField);
         std::u32string text = MultiByteToUtf32(window.text.View());
         // A text wider than the field shows its end, where typing goes.
-        while (TextWidth(text) > cells.width && !text.empty())
+        int hidden = 0;
+        while (TextWidth(text) > cells.width && !text.empty()) {
             text.erase(0, 1);
+            ++hidden;
+        }
         const int width = TextWidth(text);
         const bool right = (window.style & ES_RIGHT) != 0 || (window.exStyle & WS_EX_RIGHT) != 0;
-        m_grid.WriteText(right ? cells.Right() - width : cells.left, cells.top, text, kField);
+        // The selected characters show reversed, so that the user sees what
+        // the next key replaces.
+        const int selectionStart = std::min(window.anchor, window.caret) - hidden;
+        const int selectionEnd = std::max(window.anchor, window.caret) - hidden;
+        int column = right ? cells.Right() - width : cells.left;
+        for (int i = 0; i < std::ssize(text); ++i) {
+            const bool inSelection = i >= selectionStart && i < selectionEnd;
+            const std::u32string_view ch(text.data() + i, 1);
+            column = m_grid.WriteText(column, cells.top, ch, inSelection ? CellStyle{kCellReverse, 0} : kField);
+        }
         break;
     }
     case Kind::MultiLineEdit: {
@@ -177,17 +189,7 @@ void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& win
             inside = {cells.left + 1, cells.top + 1, cells.width - 2, cells.height - 2};
         }
         const std::string_view text = window.text.View();
-        std::vector<std::string_view> lines;
-        for (std::size_t from = 0;;) {
-            const std::size_t end = text.find('\n', from);
-            std::string_view line = text.substr(from, end == std::string_view::npos ? end : end - from);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            lines.push_back(line);
-            if (end == std::string_view::npos)
-                break;
-            from = end + 1;
-        }
+        const std::vector<std::string_view> lines = EditLines(text);
         const bool bar = (window.style & WS_VSCROLL) != 0 && std::ssize(lines) > inside.height;
         // A pane made shorter by the layout keeps its last page in view.
         const int top = std::clamp(window.top, 0, std::max(0, static_cast<int>(std::ssize(lines)) - inside.height));
@@ -257,8 +259,9 @@ void CTerminalWindowSystem::PaintList(const TerminalWindow& window, CellRect cel
     m_grid.SetClip(Intersect(saved, inside));
     const std::vector<int> widths = ListColumnCells(window);
     const auto writeRow = [&](int row, auto cellText, CellStyle style) {
-        int column = inside.left;
-        for (int c = FirstListColumn(window); c < list->ColumnCount(); ++c) {
+        // Columns wider than the list scroll sideways with it.
+        int column = inside.left - window.left;
+        for (int c = 0; c < list->ColumnCount(); ++c) {
             const int width = widths[static_cast<std::size_t>(c)];
             const std::u32string text = MultiByteToUtf32(cellText(c).View());
             const int textWidth = TextWidth(text);
@@ -298,10 +301,16 @@ void CTerminalWindowSystem::PaintOverlay(const Overlay& overlay)
         const std::u32string& choice = overlay.choices[static_cast<std::size_t>(i)];
         const CellRect at = places.choices[static_cast<std::size_t>(i)];
         const bool marked = i == overlay.marked;
-        if (overlay.menu) {
+        if (overlay.menu && choice.empty()) {
+            m_grid.Fill(at, U'-', kPlain);
+        } else if (overlay.menu) {
+            // The label at the left, its key at the right, as on the desktop.
             const CellStyle style = marked ? kMarked : kPlain;
             m_grid.Fill(at, U' ', style);
-            m_grid.WriteText(at.left + 1, at.top, choice, style);
+            m_grid.WriteText(at.left + 1, at.top, StripMnemonics(std::u32string(MenuLabel(choice))), style);
+            const std::u32string_view shortcut = MenuShortcut(choice);
+            if (!shortcut.empty())
+                m_grid.WriteText(at.Right() - 1 - TextWidth(shortcut), at.top, shortcut, style);
         } else {
             // The button that Enter presses shows as the default one.
             DrawButton(m_grid, at.left, at.top, 0, choice, marked, kPlain);

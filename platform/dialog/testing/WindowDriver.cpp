@@ -538,6 +538,11 @@ void SetClientSize(CWnd& dialog, int width, int height)
     ProcessEvents();
 }
 
+void PaintNow(CWnd& dialog)
+{
+    WidgetOf(dialog)->grab();
+}
+
 std::uint32_t PaintAndReadPixel(CWnd& dialog, int x, int y)
 {
     const QPixmap picture = WidgetOf(dialog)->grab();

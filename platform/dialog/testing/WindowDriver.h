@@ -11,18 +11,22 @@
 
 class CWnd;
 
-// Drives the real controls of a dialog on the toolkit's offscreen platform as
-// a person would, and reads what they show. Tests of the dialog and the
-// application speak only through this and the framework's classes.
+// Drives the real controls of a dialog as a person would, and reads what
+// they show. Tests of the dialog and the application speak only through
+// this and the framework's classes. Two back ends implement it: the
+// toolkit's, on its offscreen platform (WindowDriver.cpp), and the
+// terminal's, drawn into a grid of cells (TerminalWindowDriver.cpp). The
+// terminal's leaves out what only a desktop has: accessibility, fonts,
+// pixels, the clipboard, icons, minimising, message box and modal watchers.
 namespace windowdriver {
 
 inline constexpr unsigned kShift = 1;
 inline constexpr unsigned kControl = 2;
 inline constexpr unsigned kAlt = 4;
 
-// Starts the window system on the toolkit's offscreen platform (unless
-// QT_QPA_PLATFORM says otherwise), as a test's or benchmark's main does
-// first; Stop ends it.
+// Starts the window system (the toolkit's on its offscreen platform unless
+// QT_QPA_PLATFORM says otherwise; the terminal's with no terminal), as a
+// test's or benchmark's main does first; Stop ends it.
 bool Start(int& argc, char** argv);
 void Stop();
 
@@ -129,6 +133,9 @@ private:
 void CloseWindow(CWnd& dialog);
 // Gives the window a client area of this many pixels, beyond its fixed size.
 void SetClientSize(CWnd& dialog, int width, int height);
+// Paints the window now, as the back end paints it: a list asks its owner
+// for the rows it shows.
+void PaintNow(CWnd& dialog);
 // Paints the window now into a picture, as the toolkit paints it, and
 // returns the picture's pixel (ARGB) at client point x, y; 0 outside.
 std::uint32_t PaintAndReadPixel(CWnd& dialog, int x, int y);

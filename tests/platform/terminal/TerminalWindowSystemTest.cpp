@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "../TestDialog.h"
 #include "../TestDialogResources.h"
+#include "TerminalTestGrid.h"
 #include "platform/dialog/CButton.h"
 #include "platform/dialog/CComboBox.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CEdit.h"
 #include "platform/dialog/CListCtrl.h"
+#include "platform/dialog/CMenu.h"
 #include "platform/dialog/CProgressCtrl.h"
 #include "platform/dialog/CWinApp.h"
 #include "platform/dialog/MessageBox.h"
@@ -21,92 +24,8 @@
 
 namespace {
 
-class CTestDialog : public CDialog {
-public:
-    CTestDialog() : CDialog(kTestDialog) {}
-
-    CComboBox m_driveList;
-    CEdit m_dump;
-    int m_checkBefore = 0;
-    int m_number = 2;
-    std::vector<std::string> m_handled;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override
-    {
-        CDialog::DoDataExchange(pDX);
-        DDX_Control(pDX, kDriveList, m_driveList);
-        DDX_Control(pDX, kDump, m_dump);
-        DDX_Check(pDX, kCheckBefore, m_checkBefore);
-        DDX_Text(pDX, kNumberBox, m_number);
-    }
-
-    const CMessageMap* GetMessageMap() const override
-    {
-        using Map = CMessageMapOf<CTestDialog>;
-        static const Map::Entry entries[] = {
-            Map::OnCommand(IDOK, &CTestDialog::OnOk),
-            Map::OnCommand(kOtherButton, &CTestDialog::OnOther),
-            Map::OnCommand(kCheckBefore, &CTestDialog::OnCheck),
-            Map::OnNotify(CBN_SELENDOK, kDriveList, &CTestDialog::OnDriveChosen),
-            Map::OnCommand(kPageDownCommand, &CTestDialog::OnPageDown),
-            Map::OnEnChange(kNumberBox, &CTestDialog::OnNumberChanged),
-        };
-        static const Map map(CDialog::GetMessageMap(), entries);
-        return &map;
-    }
-
-private:
-    void OnOk() { m_handled.push_back("ok"); }
-    void OnOther() { m_handled.push_back("other"); }
-    void OnCheck() { m_handled.push_back("check"); }
-    void OnDriveChosen() { m_handled.push_back("drive"); }
-    void OnPageDown() { m_handled.push_back("pagedown"); }
-    void OnNumberChanged()
-    {
-        CString text;
-        GetDlgItem(kNumberBox)->GetWindowText(text);
-        m_handled.push_back("changed:" + std::string(text.GetString()));
-    }
-};
-
-// Translates the page keys for the main window, as the program does.
-class CTestApp : public CWinApp {
-public:
-    HACCEL m_accelerators = nullptr;
-
-    BOOL ProcessMessageFilter(int code, MSG* msg) override
-    {
-        if (m_pMainWnd != nullptr && msg->message == WM_KEYDOWN && m_accelerators != nullptr) {
-            CWnd* target = CWnd::FromHandle(msg->hwnd);
-            if ((msg->hwnd == m_pMainWnd->GetSafeHwnd() || m_pMainWnd->IsChild(target)) &&
-                TranslateAccelerator(m_pMainWnd->GetSafeHwnd(), m_accelerators, msg) != 0)
-                return TRUE;
-        }
-        return CWinApp::ProcessMessageFilter(code, msg);
-    }
-};
-
-TerminalEvent Key(int virtualKey, unsigned modifiers = 0, char32_t character = 0)
-{
-    TerminalEvent event;
-    event.virtualKey = virtualKey;
-    event.modifiers = modifiers;
-    event.character = character;
-    return event;
-}
-
-// One back end for the whole program, as the framework has one manager.
-CTerminalWindowSystem& TerminalSystem()
-{
-    static CTerminalWindowSystem system(100, 40);
-    static const bool installed = [] {
-        AfxInitWindowSystem(system);
-        return true;
-    }();
-    static_cast<void>(installed);
-    return system;
-}
+using terminaltest::Key;
+using terminaltest::TerminalSystem;
 
 class TerminalDialog : public ::testing::Test {
 protected:
@@ -149,7 +68,7 @@ const ShownCase kShownCases[] = {
     {"DefaultButtonMarked", [](CTestDialog&) {}, "<[OK]>"},
     {"PushButtonCaption", [](CTestDialog&) {}, "< 他 >"},
     {"NarrowButtonKeepsItsWholeCaption", [](CTestDialog&) {}, "<キャンセル>"},
-    {"RightAlignedLabel", [](CTestDialog&) {}, "後 |"},
+    {"RightAlignedLabel", [](CTestDialog&) {}, "last |"},
     {"GroupBoxTitle", [](CTestDialog&) {}, "+- 枠 -"},
     {"CheckBoxChecked",
      [](CTestDialog& d) {
@@ -185,23 +104,6 @@ TEST_P(TerminalShown, ControlStateIsDrawnInTheGrid)
 INSTANTIATE_TEST_SUITE_P(Controls, TerminalShown, ::testing::ValuesIn(kShownCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TerminalDialog, TabFollowsTheTemplateOrderOverTabStops)
-{
-    std::vector<int> order;
-    for (int i = 0; i < 9; ++i) {
-        order.push_back(FocusId());
-        Feed(Key(VK_TAB));
-        s_system->HandlePending();
-    }
-    EXPECT_EQ(order, (std::vector<int>{kDriveList, kAddressBox, kCheckBefore, kNumberBox, kCheckAfter, kOtherButton,
-                                       IDOK, IDCANCEL, kDriveList}));
-    // Shift+Tab goes back, round the start to the end.
-    Feed(Key(VK_TAB, kModShift));
-    Feed(Key(VK_TAB, kModShift));
-    s_system->HandlePending();
-    EXPECT_EQ(FocusId(), IDCANCEL);
-}
-
 TEST_F(TerminalDialog, TabTypingAndEnterReachTheDialog)
 {
     for (int i = 0; i < 3; ++i)
@@ -231,14 +133,6 @@ TEST_F(TerminalDialog, SpaceTogglesTheFocusedCheckBoxAndEnterOnAButtonPressesIt)
     EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"check", "other"}));
 }
 
-TEST_F(TerminalDialog, AcceleratorsReachTheApplicationsFilterFirst)
-{
-    Feed(Key(VK_NEXT));
-    Feed(Key(VK_NEXT, kModShift));
-    s_system->HandlePending();
-    EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"pagedown"}));
-}
-
 TEST_F(TerminalDialog, F4OpensTheComboBoxAndEnterChoosesTheMarkedItem)
 {
     m_dialog.m_driveList.AddString("PHYSICALDRIVE0");
@@ -265,13 +159,6 @@ TEST_F(TerminalDialog, ModalRunEndsWithEscAsCancel)
     EXPECT_EQ(FocusId(), kDriveList);
 }
 
-TEST_F(TerminalDialog, CtrlCIsTheCloseBox)
-{
-    CTestDialog modal;
-    Feed(Key('C', kModCtrl));
-    EXPECT_EQ(modal.DoModal(), IDCANCEL);
-}
-
 TEST_F(TerminalDialog, MessageBoxAnswersEnterWithTheDefaultAndEscWithCancel)
 {
     Feed(Key(VK_RETURN));
@@ -281,6 +168,45 @@ TEST_F(TerminalDialog, MessageBoxAnswersEnterWithTheDefaultAndEscWithCancel)
     Feed(Key(VK_RIGHT));
     Feed(Key(VK_RETURN));
     EXPECT_EQ(AfxMessageBox(ResourceText("続けますか"), MB_OKCANCEL), IDCANCEL);
+}
+
+TEST_F(TerminalDialog, FieldShowsTheSelectionTypingWouldReplace)
+{
+    CWnd& box = *m_dialog.GetDlgItem(kNumberBox);
+    box.SetWindowText("1234");
+    box.SendMessage(EM_SETSEL, 1, 3);
+    const CCellGrid& grid = s_system->Paint();
+    const auto at = terminaltest::Locate(grid, "1234");
+    ASSERT_TRUE(at.has_value()) << grid.Text();
+    std::string reversed;
+    for (int i = 0; i < 4; ++i)
+        reversed += (grid.At(at->column + i, at->row).style.attributes & kCellReverse) != 0 ? 'r' : '.';
+    EXPECT_EQ(reversed, ".rr.");
+}
+
+TEST_F(TerminalDialog, SystemMenuShowsItsItemsWithoutMarksTheirKeysAtTheRightAndSeparators)
+{
+    CMenu* menu = m_dialog.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, 0x10, ResourceText("バージョン情報(&A)..."));
+    std::string shown;
+    s_system->OnInputWanted([&] {
+        if (!shown.empty())
+            return;
+        shown = Screen();
+        Feed(Key(VK_ESCAPE));
+    });
+    Feed(Key(VK_SPACE, kModAlt, U' '));
+    s_system->HandlePending();
+    s_system->OnInputWanted({});
+    // The item's key stands apart from its label; "&" marks no letter here.
+    EXPECT_NE(shown.find("閉じる(C)"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("閉じる(C) Alt+F4"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Alt+F4 |"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|-------"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("(&"), std::string::npos) << shown;
+    EXPECT_FALSE(m_dialog.HasEnded());
 }
 
 class TerminalLists : public ::testing::Test {

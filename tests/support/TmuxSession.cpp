@@ -37,7 +37,22 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) const
 
 void TmuxSession::Line(const std::string& text) const
 {
-    Keys({"-l", text});
+    // At a shell's prompt the terminal echoes what it receives at once. Keys
+    // sent to a busy server were seen to vanish now and then; text that was
+    // never echoed never arrived, so typing it again cannot run it twice.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Keys({"-l", text});
+        bool echoed = false;
+        for (int i = 0; i < 40 && !echoed; ++i) {
+            std::string joined;
+            Tmux({"capture-pane", "-p", "-J", "-t", "t"}, &joined);
+            echoed = joined.find(text) != std::string::npos;
+            if (!echoed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (echoed)
+            break;
+    }
     Keys({"Enter"});
 }
 

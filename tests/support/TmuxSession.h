@@ -19,7 +19,7 @@ public:
     bool Tmux(std::vector<std::string> arguments, std::string* output = nullptr) const;
     // Keys as tmux names them ("Enter", "NPage", "C-c"), or with "-l" text.
     void Keys(const std::vector<std::string>& keys) const;
-    // The text typed, then Enter.
+    // The text typed at a shell's prompt, then Enter.
     void Line(const std::string& text) const;
     std::string Capture() const;
     // A tmux format of the pane, such as "#{alternate_on}".

@@ -70,7 +70,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
 
 std::string UsageText()
 {
-    return "Usage: morvane [--sector-size N] [FILE...]\n"
+    return "Usage: morvane [--terminal] [--sector-size N] [FILE...]\n"
            "Show a disk one sector at a time as hexadecimal text, aware of the FAT and\n"
            "exFAT file systems.\n"
            "\n"

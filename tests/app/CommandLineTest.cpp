@@ -112,7 +112,7 @@ Outcome RunProgram(const std::string& arguments, const std::string& launcher = "
 // The usage text as a user reads it, word for word: a change to it is a
 // change to what the program tells its users, and shows up here.
 constexpr const char* kUsage =
-    "Usage: morvane [--sector-size N] [FILE...]\n"
+    "Usage: morvane [--terminal] [--sector-size N] [FILE...]\n"
     "Show a disk one sector at a time as hexadecimal text, aware of the FAT and\n"
     "exFAT file systems.\n"
     "\n"

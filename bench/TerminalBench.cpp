@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChangedCellBytes.h"
 #include "platform/dialog/terminal/CCellGrid.h"
 #include "platform/dialog/terminal/CScreenWriter.h"
 #include "platform/dialog/terminal/TerminalCaps.h"
@@ -45,22 +46,6 @@ void DrawPage(CCellGrid& grid, std::int64_t address, std::uint32_t seed, bool he
         grid.WriteMultiByte(4, 13 + row, line, {});
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 2);
     }
-}
-
-std::size_t ChangedCellBytes(const CCellGrid& before, const CCellGrid& after)
-{
-    std::size_t bytes = 0;
-    for (int row = 0; row < after.Rows(); ++row) {
-        for (int column = 0; column < after.Columns(); ++column) {
-            const Cell& cell = after.At(column, row);
-            if (cell != before.At(column, row) && cell.ch != kWideContinuation) {
-                std::string utf8;
-                AppendUtf8(utf8, cell.ch);
-                bytes += utf8.size();
-            }
-        }
-    }
-    return bytes;
 }
 
 void PageDown(benchmark::State& state, bool hexOnly)

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "CTestDeviceLayer.h"
+#include "ChangedCellBytes.h"
 #include "FatImages.h"
 #include "ImageTools.h"
 #include "app/CKeldraApp.h"
@@ -83,24 +84,6 @@ double Median(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-// The bytes of the cells that differ between two grids, as UTF-8: what a
-// terminal must be sent at the least, before any cursor move.
-std::size_t ChangedCellBytes(const CCellGrid& before, const CCellGrid& after)
-{
-    std::size_t bytes = 0;
-    for (int row = 0; row < after.Rows(); ++row) {
-        for (int column = 0; column < after.Columns(); ++column) {
-            const Cell& cell = after.At(column, row);
-            if (cell != before.At(column, row) && cell.ch != kWideContinuation) {
-                std::string utf8;
-                AppendUtf8(utf8, cell.ch);
-                bytes += utf8.size();
-            }
-        }
-    }
-    return bytes;
 }
 
 CString AddressShown(CWnd& dialog)

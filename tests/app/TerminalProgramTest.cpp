@@ -22,13 +22,7 @@
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using imagetools::ReadText;
 
 // A dump row of the page at `address`: the address, then the bytes in groups
 // of four (not the address box, which holds the address alone).

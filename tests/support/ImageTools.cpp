@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -117,6 +118,14 @@ bool HaveTools(const std::vector<std::string>& names)
 bool RunScript(const std::string& script)
 {
     return Run({"sh", "-ec", script});
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path)

@@ -36,6 +36,8 @@ bool HaveTools(const std::vector<std::string>& names);
 bool RunScript(const std::string& script);
 
 std::vector<std::uint8_t> ReadFile(const std::string& path);
+// A text file whole; empty when it cannot be read.
+std::string ReadText(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // Overwrites bytes of a file in place, as a hand-made patch of an image.
 void PatchFile(const std::string& path, std::int64_t offset, const std::vector<std::uint8_t>& bytes);

@@ -18,13 +18,7 @@
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using imagetools::ReadText;
 
 // The probe running in a pane, started after a marker line and the terminal
 // modes were recorded, so that what it leaves behind can be compared.

@@ -309,6 +309,30 @@ TEST_F(DialogFramework, SystemMenuMinimisesTheWindow)
 }
 #endif
 
+#if MORVANE_DESKTOP_BACK_END
+// Only a desktop hands the keyboard to a window some time after opening it.
+TEST_F(DialogFramework, KeysTypedBeforeANewWindowHasTheKeyboardReachIt)
+{
+    wd::Focus(Item(kNumberBox));
+    CTestDialog opened;
+    ASSERT_TRUE(opened.Create(&m_dialog));
+    // Typed at once, while the first window still has the keyboard: the Esc
+    // is for the window just opened, not for the one that would end.
+    wd::PressKey(m_dialog, VK_ESCAPE);
+    EXPECT_TRUE(opened.HasEnded());
+    EXPECT_FALSE(m_dialog.HasEnded());
+
+    // Back in the first window, its keys are its own again.
+    CTestDialog second;
+    ASSERT_TRUE(second.Create(&m_dialog));
+    ASSERT_TRUE(wd::Activate(second));
+    ASSERT_TRUE(wd::Activate(m_dialog));
+    wd::PressKey(m_dialog, VK_ESCAPE);
+    EXPECT_FALSE(second.HasEnded());
+    EXPECT_TRUE(m_dialog.HasEnded());
+}
+#endif
+
 TEST_F(DialogFramework, RightClickOnTheBackgroundOpensTheSystemMenu)
 {
     EXPECT_TRUE(wd::ChooseSystemMenuItem(m_dialog, SC_CLOSE, nullptr, wd::MenuOpener::RightClick));

@@ -71,8 +71,12 @@ bool KeyInput::eventFilter(QObject* watched, QEvent* event)
     if (target == nullptr)
         return false;
     // A key event travels up from the focus widget through its parents; the
-    // window system delivers it once, to the focus.
+    // window system delivers it once, to the focus. A key typed ahead for a
+    // window just opened goes to the focus that window will have once active
+    // (see TypeAhead).
     QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus->window() != target->window())
+        focus = target->window()->focusWidget();
     if (focus != nullptr ? target != focus : !target->isWindow())
         return false;
 

@@ -18,6 +18,7 @@
 #include "DropTarget.h"
 #include "FontMapping.h"
 #include "KeyInput.h"
+#include "TypeAhead.h"
 #include "QtText.h"
 #include "WidgetText.h"
 #include "platform/dialog/CFont.h"
@@ -55,6 +56,7 @@ QtWindowSystem::~QtWindowSystem()
         if (m_records.IsDialog(window))
             delete window;
     }
+    m_typeAhead.reset();
     m_keyInput.reset();
 }
 
@@ -70,6 +72,8 @@ void QtWindowSystem::Install(const WindowSystemCallbacks& callbacks)
             return record != nullptr && record->id == IDCANCEL && !record->isDialog;
         });
     }
+    if (!m_typeAhead)
+        m_typeAhead = std::make_unique<TypeAhead>();
 }
 
 bool QtWindowSystem::WaitUntil(CWaitCondition& condition, WaitClock::time_point deadline)
@@ -161,10 +165,14 @@ void QtWindowSystem::ShowWindow(HWND window, int command)
     switch (command) {
     case SW_HIDE: widget->hide(); break;
     case SW_MINIMIZE: widget->showMinimized(); break;
-    default:
+    default: {
+        const bool opening = widget->isWindow() && !widget->isVisible();
         widget->show();
         widget->activateWindow();
+        if (opening && m_typeAhead)
+            m_typeAhead->Opened(widget);
         break;
+    }
     }
 }
 
@@ -309,6 +317,8 @@ void QtWindowSystem::DragAcceptFiles(HWND window, bool accept)
         record.dropTarget = new DropTarget(widget, m_records);
         if (m_busyWait)
             m_busyWait->StayFirst();
+        if (m_typeAhead)
+            m_typeAhead->StayFirst();
     } else if (!accept && record.dropTarget != nullptr) {
         widget->setAcceptDrops(false);
         delete record.dropTarget;

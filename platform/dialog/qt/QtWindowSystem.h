@@ -8,6 +8,7 @@
 
 class BusyWait;
 class KeyInput;
+class TypeAhead;
 class QApplication;
 
 // The window system on Qt 6 Widgets: a window is a widget, its record lives
@@ -78,4 +79,6 @@ private:
     std::unique_ptr<KeyInput> m_keyInput;
     // After the keyboard handling, so that held input never reaches it.
     std::unique_ptr<BusyWait> m_busyWait;
+    // After the wait, so that keys typed ahead are held for their window.
+    std::unique_ptr<TypeAhead> m_typeAhead;
 };

@@ -1,36 +1,10 @@
 #include "CExFatDirectoryParser.h"
 
+#include "disk/ExFatEntryLayout.h"
 #include "disk/LittleEndian.h"
 #include "platform/text/CodePage.h"
 
-namespace {
-
-constexpr std::size_t kEntryType = 0;
-constexpr std::uint8_t kEndOfDirectory = 0x00;
-constexpr std::uint8_t kInUse = 0x80;
-constexpr std::uint8_t kSecondary = 0x40;  // type bit: a secondary entry
-constexpr std::uint8_t kAllocationBitmap = 0x81;
-constexpr std::uint8_t kUpCaseTable = 0x82;
-constexpr std::uint8_t kFile = 0x85;
-constexpr std::uint8_t kStreamExtension = 0xC0;
-constexpr std::uint8_t kFileName = 0xC1;
-
-// File entry.
-constexpr std::size_t kSecondaryCount = 1;
-constexpr std::size_t kFileAttributes = 4;
-constexpr std::uint16_t kDirectory = 0x10;
-// Stream extension.
-constexpr std::size_t kGeneralSecondaryFlags = 1;
-constexpr std::uint8_t kNoFatChain = 0x02;
-constexpr std::size_t kNameLength = 3;
-// Stream extension, bitmap and up-case table alike.
-constexpr std::size_t kFirstCluster = 20;
-constexpr std::size_t kDataLength = 24;
-// File name.
-constexpr std::size_t kFileNameUnits = 2;
-constexpr std::size_t kUnitsPerNameEntry = 15;
-
-}  // namespace
+using namespace exfatentry;
 
 void CExFatDirectoryParser::Reset()
 {

@@ -6,45 +6,15 @@
 #include "DirEntries.h"
 #include "DirFields.h"
 #include "TextCursor.h"
+#include "disk/ExFatEntryLayout.h"
 #include "disk/LittleEndian.h"
 #include "platform/text/CodePage.h"
 
 namespace {
 
-constexpr std::size_t kEntrySize = 32;
+using namespace exfatentry;
+
 constexpr std::ptrdiff_t kTailOffset = 16;
-
-// Every entry: the type byte, whose top bit says the entry is in use.
-constexpr std::size_t kEntryType = 0;
-constexpr std::uint8_t kEndOfDirectory = 0x00;
-constexpr std::uint8_t kInUse = 0x80;
-
-constexpr std::uint8_t kAllocationBitmap = 0x81;
-constexpr std::uint8_t kUpCaseTable = 0x82;
-constexpr std::uint8_t kVolumeLabel = 0x83;
-constexpr std::uint8_t kFile = 0x85;
-constexpr std::uint8_t kStreamExtension = 0xC0;
-constexpr std::uint8_t kFileName = 0xC1;
-
-// File entry.
-constexpr std::size_t kSecondaryCount = 1;
-constexpr std::size_t kFileAttributes = 4;
-constexpr std::size_t kCreateTimestamp = 8;
-constexpr std::size_t kLastModifiedTimestamp = 12;
-// Stream extension.
-constexpr std::size_t kGeneralSecondaryFlags = 1;
-constexpr std::uint8_t kNoFatChain = 0x02;
-constexpr std::size_t kNameLength = 3;
-// Stream extension, allocation bitmap and up-case table alike.
-constexpr std::size_t kFirstCluster = 20;
-constexpr std::size_t kDataLength = 24;
-// File name.
-constexpr std::size_t kFileNameUnits = 2;
-constexpr int kFileNameUnitCount = 15;
-// Volume label.
-constexpr std::size_t kCharacterCount = 1;
-constexpr std::size_t kLabelUnits = 2;
-constexpr int kLabelUnitCount = 11;
 
 constexpr std::size_t kKindWidth = 8;
 constexpr int kCountWidth = 3;
@@ -92,10 +62,10 @@ void WriteKind(TextCursor& text, std::uint8_t type, bool padded)
 // unit gives at most two bytes, so the conversion always fits.
 void WriteName(TextCursor& text, const std::uint8_t* units, int count)
 {
-    char16_t wide[kFileNameUnitCount];
+    char16_t wide[kUnitsPerNameEntry];
     for (int i = 0; i < count; ++i)
         wide[i] = static_cast<char16_t>(ReadLe16(units + 2 * static_cast<std::size_t>(i)));
-    char name[2 * kFileNameUnitCount];
+    char name[2 * kUnitsPerNameEntry];
     const int written = count > 0 ? WideCharToMultiByte(wide, count, name, sizeof name) : 0;
     if (written <= 0)
         return;
@@ -147,7 +117,7 @@ CString FormatExFatEntryHead(RowView entry)
         break;
     case kFileName:
         WriteKind(text, type, true);
-        WriteName(text, bytes + kFileNameUnits, kFileNameUnitCount);
+        WriteName(text, bytes + kFileNameUnits, static_cast<int>(kUnitsPerNameEntry));
         break;
     case kVolumeLabel:
         WriteKind(text, type, true);

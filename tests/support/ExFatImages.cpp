@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ExFatEntrySet.h"
 #include "ImageTools.h"
 
 namespace exfatimages {
@@ -26,20 +27,6 @@ bool MakeEmpty(const std::string& path, int megabytes)
 bool Format(const std::string& target, const char* clusterSize)
 {
     return Run({"mkfs.exfat", "-c", clusterSize, "-L", "MORVANE", target});
-}
-
-std::uint64_t Le(const std::vector<std::uint8_t>& bytes, std::size_t offset, int width)
-{
-    std::uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = value << 8 | bytes[offset + static_cast<std::size_t>(i)];
-    return value;
-}
-
-void PutLe(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint64_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 }  // namespace
@@ -145,29 +132,6 @@ bool Check(const std::string& volumePath)
 
 namespace {
 
-constexpr std::size_t kEntrySize = 32;
-// 2011/04/07 23:59:58: the date word 0x3E87 above the time word 0xBF7D.
-constexpr std::uint32_t kTimestamp = 0x3E87BF7D;
-
-std::uint16_t Rotate(std::uint16_t sum, std::uint8_t byte)
-{
-    return static_cast<std::uint16_t>(((sum & 1) != 0 ? 0x8000 : 0) + (sum >> 1) + byte);
-}
-
-// The names here hold ASCII letters and Japanese characters only, which the
-// up-case table maps as ASCII does.
-std::uint16_t NameHash(const std::u16string& name)
-{
-    std::uint16_t hash = 0;
-    for (char16_t c : name) {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        hash = Rotate(hash, static_cast<std::uint8_t>(c & 0xFF));
-        hash = Rotate(hash, static_cast<std::uint8_t>(c >> 8));
-    }
-    return hash;
-}
-
 struct Volume {
     std::vector<std::uint8_t> bytes;
     std::size_t start = 0;
@@ -208,8 +172,6 @@ std::uint64_t Allocate(Volume& volume, std::size_t bitmap, std::size_t count, bo
 
 void WriteSet(Volume& volume, std::size_t& slot, std::size_t bitmap, const Sample& sample)
 {
-    const std::size_t nameEntries = (sample.name.size() + 14) / 15;
-    std::vector<std::uint8_t> set((2 + nameEntries) * kEntrySize);
     const std::size_t length = sample.directory ? volume.clusterSize : sample.content.size();
     const std::size_t clusters = (length + volume.clusterSize - 1) / volume.clusterSize;
     const std::uint64_t first = clusters == 0 ? 0 : Allocate(volume, bitmap, clusters, !sample.deleted, sample.chained);
@@ -219,33 +181,8 @@ void WriteSet(Volume& volume, std::size_t& slot, std::size_t bitmap, const Sampl
             std::fill_n(volume.bytes.begin() + static_cast<std::ptrdiff_t>(volume.Cluster(first)), volume.clusterSize, 0);
     }
 
-    set[0] = 0x85;
-    set[1] = static_cast<std::uint8_t>(1 + nameEntries);
-    PutLe(set, 4, sample.directory ? 0x10 : 0x20, 2);
-    PutLe(set, 8, kTimestamp, 4);
-    PutLe(set, 12, kTimestamp, 4);
-    PutLe(set, 16, kTimestamp, 4);
-    std::uint8_t* stream = set.data() + kEntrySize;
-    stream[0] = 0xC0;
-    stream[1] = static_cast<std::uint8_t>(0x01 | (sample.chained ? 0 : 0x02));  // allocation possible, no FAT chain
-    stream[3] = static_cast<std::uint8_t>(sample.name.size());
-    PutLe(set, kEntrySize + 4, NameHash(sample.name), 2);
-    PutLe(set, kEntrySize + 8, length, 8);
-    PutLe(set, kEntrySize + 20, first, 4);
-    PutLe(set, kEntrySize + 24, length, 8);
-    for (std::size_t i = 0; i < sample.name.size(); ++i) {
-        const std::size_t entry = (2 + i / 15) * kEntrySize;
-        set[entry] = 0xC1;
-        PutLe(set, entry + 2 + 2 * (i % 15), sample.name[i], 2);
-    }
-    std::uint16_t checksum = 0;
-    for (std::size_t i = 0; i < set.size(); ++i)
-        if (i != 2 && i != 3)
-            checksum = Rotate(checksum, set[i]);
-    PutLe(set, 2, checksum, 2);
-    if (sample.deleted)
-        for (std::size_t entry = 0; entry < set.size(); entry += kEntrySize)
-            set[entry] &= 0x7F;
+    const std::vector<std::uint8_t> set =
+        MakeEntrySet({sample.name, sample.directory, sample.chained, sample.deleted, length, first});
     std::copy(set.begin(), set.end(), volume.bytes.begin() + static_cast<std::ptrdiff_t>(slot));
     slot += set.size();
 }
@@ -284,7 +221,7 @@ bool AddSampleFiles(const std::string& path, std::int64_t volumeStart)
     };
     std::size_t needed = 0;
     for (const Sample& sample : samples)
-        needed += (2 + (sample.name.size() + 14) / 15) * kEntrySize;
+        needed += EntrySetSize(sample.name);
     if (slot + needed > root + volume.clusterSize)
         return false;
     for (const Sample& sample : samples)

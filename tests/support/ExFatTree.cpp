@@ -3,46 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "ExFatEntrySet.h"
 #include "ExFatImages.h"
 #include "ImageTools.h"
 
 namespace exfatimages {
 
 namespace {
-
-constexpr std::size_t kEntrySize = 32;
-constexpr std::uint32_t kTimestamp = 0x3E87BF7D;  // 2011/04/07 23:59:58
-
-void PutLe(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint64_t value, int width)
-{
-    for (int i = 0; i < width; ++i)
-        bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint64_t Le(const std::vector<std::uint8_t>& bytes, std::size_t offset, int width)
-{
-    std::uint64_t value = 0;
-    for (int i = width - 1; i >= 0; --i)
-        value = value << 8 | bytes[offset + static_cast<std::size_t>(i)];
-    return value;
-}
-
-std::uint16_t Rotate(std::uint16_t sum, std::uint8_t byte)
-{
-    return static_cast<std::uint16_t>(((sum & 1) != 0 ? 0x8000 : 0) + (sum >> 1) + byte);
-}
-
-std::uint16_t NameHash(const std::u16string& name)
-{
-    std::uint16_t hash = 0;
-    for (char16_t c : name) {
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
-        hash = Rotate(hash, static_cast<std::uint8_t>(c & 0xFF));
-        hash = Rotate(hash, static_cast<std::uint8_t>(c >> 8));
-    }
-    return hash;
-}
 
 struct Tree {
     std::vector<std::uint8_t> bytes;
@@ -90,11 +57,6 @@ struct Folder {
     std::size_t end = 0;   // the end of its first run of clusters
 };
 
-std::size_t SetSize(const std::u16string& name)
-{
-    return (2 + (name.size() + 14) / 15) * kEntrySize;
-}
-
 }  // namespace
 
 bool AddTree(const std::string& path, std::int64_t volumeStart, const std::vector<TreeItem>& items)
@@ -122,7 +84,7 @@ bool AddTree(const std::string& path, std::int64_t volumeStart, const std::vecto
     for (const TreeItem& item : items) {
         const auto slash = item.path.rfind(u'/');
         needed[slash == std::u16string::npos ? u"" : item.path.substr(0, slash)] +=
-            SetSize(slash == std::u16string::npos ? item.path : item.path.substr(slash + 1));
+            EntrySetSize(slash == std::u16string::npos ? item.path : item.path.substr(slash + 1));
     }
     std::map<std::u16string, Folder> folders{{u"", rootFolder}};
     for (const TreeItem& item : items) {
@@ -130,7 +92,7 @@ bool AddTree(const std::string& path, std::int64_t volumeStart, const std::vecto
         const std::u16string parent = slash == std::u16string::npos ? u"" : item.path.substr(0, slash);
         const std::u16string name = slash == std::u16string::npos ? item.path : item.path.substr(slash + 1);
         const auto folder = folders.find(parent);
-        if (folder == folders.end() || folder->second.slot + SetSize(name) > folder->second.end)
+        if (folder == folders.end() || folder->second.slot + EntrySetSize(name) > folder->second.end)
             return false;
         const std::uint64_t length =
             item.directory ? std::max<std::size_t>(1, (needed[item.path] + t.clusterSize - 1) / t.clusterSize) * t.clusterSize
@@ -166,33 +128,8 @@ bool AddTree(const std::string& path, std::int64_t volumeStart, const std::vecto
         if (item.directory)
             folders[item.path] = Folder{t.Cluster(first), t.Cluster(first) + clusters * t.clusterSize};
 
-        std::vector<std::uint8_t> set(SetSize(name));
-        set[0] = 0x85;
-        set[1] = static_cast<std::uint8_t>(set.size() / kEntrySize - 1);
-        PutLe(set, 4, item.directory ? 0x10 : 0x20, 2);
-        PutLe(set, 8, kTimestamp, 4);
-        PutLe(set, 12, kTimestamp, 4);
-        PutLe(set, 16, kTimestamp, 4);
-        set[kEntrySize] = 0xC0;
-        set[kEntrySize + 1] = static_cast<std::uint8_t>(0x01 | (item.chained ? 0 : 0x02));
-        set[kEntrySize + 3] = static_cast<std::uint8_t>(name.size());
-        PutLe(set, kEntrySize + 4, NameHash(name), 2);
-        PutLe(set, kEntrySize + 8, length, 8);
-        PutLe(set, kEntrySize + 20, first, 4);
-        PutLe(set, kEntrySize + 24, length, 8);
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            const std::size_t entry = (2 + i / 15) * kEntrySize;
-            set[entry] = 0xC1;
-            PutLe(set, entry + 2 + 2 * (i % 15), name[i], 2);
-        }
-        std::uint16_t checksum = 0;
-        for (std::size_t i = 0; i < set.size(); ++i)
-            if (i != 2 && i != 3)
-                checksum = Rotate(checksum, set[i]);
-        PutLe(set, 2, checksum, 2);
-        if (item.deleted)
-            for (std::size_t entry = 0; entry < set.size(); entry += kEntrySize)
-                set[entry] &= 0x7F;
+        const std::vector<std::uint8_t> set =
+            MakeEntrySet({name, item.directory, item.chained, item.deleted, length, first});
         Folder& into = folders[parent];
         std::copy(set.begin(), set.end(), t.bytes.begin() + static_cast<std::ptrdiff_t>(into.slot));
         into.slot += set.size();

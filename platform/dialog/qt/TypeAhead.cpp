@@ -38,10 +38,10 @@ bool TypeAhead::eventFilter(QObject* receiver, QEvent* event)
     if (m_opened.isNull())
         return false;
     const QEvent::Type type = event->type();
-    // A click elsewhere chooses that window; the keyboard follows it.
+    // Once any window is made active, or a click chooses one, the keyboard
+    // is where the user sees it.
     if (type == QEvent::MouseButtonPress || type == QEvent::WindowActivate) {
-        if (type == QEvent::MouseButtonPress || receiver == m_opened)
-            m_opened = nullptr;
+        m_opened = nullptr;
         return false;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
@@ -53,7 +53,10 @@ bool TypeAhead::eventFilter(QObject* receiver, QEvent* event)
         m_opened = nullptr;
         return false;
     }
-    if (target->window() == m_opened)
+    // Only the keys of the window that opened it, which still has the
+    // keyboard; a window opened since (a message box) keeps its own.
+    QWidget* owner = m_opened->parentWidget();
+    if (owner == nullptr || target->window() != owner->window())
         return false;
     // Sent on to the focus the window will have once active, through every
     // filter again (this one lets it pass, as it is now for that window), as

@@ -86,8 +86,10 @@ constexpr DialogItemTemplate kFileListItems[] = {
      160},
     {kStaticClass, IDC_FILE_OWNER, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 200, 346, 8},
     {kStaticClass, -1, "進み具合:", kLabel | SS_LEFT, 0, 7, 213, 36, 8},
-    {kProgressClass, IDC_FILE_PROGRESS, "", kChild, 0, 45, 212, 110, 10},
-    {kStaticClass, IDC_FILE_PROGRESS_TEXT, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 160, 213, 193, 8},
+    {kProgressClass, IDC_FILE_PROGRESS, "", kChild, 0, 45, 212, 308, 10},
+    // A row of its own, wide enough for a card of millions of files with
+    // thousands of unreadable sectors.
+    {kStaticClass, IDC_FILE_PROGRESS_TEXT, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 229, 290, 8},
     {kButtonClass, IDCANCEL, "閉じる", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 303, 226, 50, 14},
 };
 

@@ -149,6 +149,20 @@ TEST_F(FileListWindow, CtrlLListsEveryFolderAndFileWithTheirClusters)
     });
 }
 
+TEST_F(FileListWindow, ProgressLineOfAHugeFailingCardShowsWhole)
+{
+    RunProgram([&](CWnd& main) {
+        CFileListDlg* files = OpenFiles(main);
+        ASSERT_NE(files, nullptr);
+        // Tens of thousands of folders, millions of rows and thousands of
+        // unreadable sectors: the count that matters most comes last.
+        CWnd& line = *files->GetDlgItem(IDC_FILE_PROGRESS_TEXT);
+        const RECT box = wd::ClientRect(line);
+        EXPECT_LE(wd::TextWidth(line, "読み込み中: 99999 / 99999 フォルダ、9999999 行、読めないセクタ 99999"),
+                  box.right - box.left);
+    });
+}
+
 TEST_F(FileListWindow, AnotherDriveIsListedAfreshWhenChosen)
 {
     ASSERT_TRUE(Images().failure.empty()) << Images().failure;

@@ -297,6 +297,12 @@ TEST_P(TerminalScreens, FindAndFilesWindowsFitCentredOverTheMainWindow)
         Dump("files-" + SizeName(size));
         ExpectUsableLayout(files, IDD_FILE_LIST, "files " + SizeName(size));
         expectCentred(files, "files");
+        // The walk's line for a huge failing card, its last count included.
+        const std::string longest = "読み込み中: 99999 / 99999 フォルダ、9999999 行、読めないセクタ 99999";
+        const HWND progress = dialog.GetFileListWindow()->GetDlgItem(IDC_FILE_PROGRESS_TEXT)->GetSafeHwnd();
+        CWnd::FromHandle(progress)->SetWindowText(ResourceText(longest.c_str()));
+        const std::string shown = Read(System().Paint(), System().CellsOf(progress));
+        EXPECT_NE(shown.find(longest), std::string::npos) << "files " << SizeName(size) << ": " << shown;
         Press(VK_ESCAPE);
     });
 }

@@ -15,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <chrono>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "CTestDeviceLayer.h"
+#include "DesktopPageDown.h"
 #include "FatImages.h"
 #include "ImageTools.h"
 #include "app/CKeldraApp.h"
@@ -82,14 +82,7 @@ void DialogPages(benchmark::State& state, const std::string& name, const char* s
     QWidget* focus = QApplication::focusWidget();
     for (auto _ : state) {
         const auto begin = Clock::now();
-        // The key as the window system delivers it to the focus: first as
-        // a possible shortcut, then as the key.
-        QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(focus, &shortcut);
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(focus, &down);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(focus, &up);
+        SendPageDown(focus);
         const auto mid = Clock::now();
         Paint();
         s_pageTimes[name + "-key"].push_back(std::chrono::duration<double>(mid - begin).count() * 1e6);

@@ -26,7 +26,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -40,6 +39,7 @@
 #include <vector>
 
 #include "CTestDeviceLayer.h"
+#include "DesktopPageDown.h"
 #include "ChangedCellBytes.h"
 #include "FatImages.h"
 #include "ImageTools.h"
@@ -111,12 +111,7 @@ void DesktopPageDown(benchmark::State& state, const std::string& kind, const cha
     QWidget* focus = QApplication::focusWidget();
     for (auto _ : state) {
         const auto begin = Clock::now();
-        QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(focus, &shortcut);
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(focus, &down);
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(focus, &up);
+        SendPageDown(focus);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();

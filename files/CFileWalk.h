@@ -14,6 +14,7 @@
 #include "CExFatDirectoryParser.h"
 #include "CFatDirectoryParser.h"
 #include "CFatTable.h"
+#include "CPathTree.h"
 #include "CWalkSource.h"
 #include "CVolumeReader.h"
 #include "FileRow.h"
@@ -27,6 +28,7 @@ struct WalkProgress {
     std::uint64_t foldersFound = 0;  // the root included; foldersRead of foldersFound is the progress
     std::uint64_t bytesRead = 0;
     std::uint64_t unreadableSectors = 0;  // each counted once
+    bool unreadableCut = false;           // more failed than are counted
     bool done = false;      // no Step will do more
     bool complete = false;  // done, and not stopped: the cluster map is built
 };
@@ -59,10 +61,10 @@ struct ClusterOwner {
 //     CFileWalk walk;
 //     if (walk.Start(source, layout))
 //         while (walk.Step()) { /* show walk.GetProgress() */ }
-class CFileWalk {
+class CFileWalk : public CPathTree {
 public:
     CFileWalk();
-    ~CFileWalk();
+    ~CFileWalk() override;
     CFileWalk(const CFileWalk&) = delete;
     CFileWalk& operator=(const CFileWalk&) = delete;
 
@@ -78,10 +80,12 @@ public:
     WalkProgress GetProgress() const;
 
     // Row 0 is the root folder, "/"; every other row's parent comes before it.
-    std::size_t GetRowCount() const { return m_rows.size(); }
+    std::size_t GetRowCount() const override { return m_rows.size(); }
     const FileRow& GetRow(std::size_t row) const { return m_rows[row]; }
-    std::string_view GetName(std::size_t row) const;
-    // "DCIM/100CANON/IMG_0001.JPG", in code page 932; "/" for the root.
+    std::uint32_t GetParent(std::size_t row) const override { return m_rows[row].parent; }
+    std::string_view GetName(std::size_t row) const override;
+    // "DCIM/100CANON/IMG_0001.JPG", in code page 932; "/" for the root. As
+    // long as the folders are deep: a window shows PathText instead.
     CString GetPath(std::size_t row) const;
     // The row's clusters as the walk found them (a deleted row's guess).
     std::span<const ClusterRun> GetRuns(std::size_t row) const;

@@ -8,6 +8,7 @@
 #include "CVolumeFiles.h"
 #include "FileRowText.h"
 #include "ResourceIds.h"
+#include "files/PathRows.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/dialog/ResourceModule.h"
@@ -74,7 +75,7 @@ BOOL CFileListDlg::OnInitDialog()
 void CFileListDlg::Fill()
 {
     m_walk = nullptr;
-    m_paths.clear();
+    m_pathRank.clear();
     m_shown.clear();
     m_position.clear();
     m_list.SetItemCountEx(0);
@@ -113,9 +114,7 @@ void CFileListDlg::Fill()
         return;
 
     m_walk = walk;
-    m_paths.reserve(walk->GetRowCount());
-    for (std::size_t row = 0; row < walk->GetRowCount(); ++row)
-        m_paths.push_back(walk->GetPath(row));
+    m_pathRank = RankPaths(*walk);
     Arrange();
     if (m_owner.GetCurrentAddress() >= 0)
         ShowOwnerOf(m_owner.GetCurrentAddress());
@@ -139,6 +138,8 @@ void CFileListDlg::ShowProgress(const WalkProgress& progress, bool stopped)
     line += CString::Format("%I64u ", static_cast<std::uint64_t>(progress.rows));
     line += ResourceText("行、読めないセクタ ");
     line += CString::Format("%I64u", static_cast<std::uint64_t>(progress.unreadableSectors));
+    if (progress.unreadableCut)
+        line += ResourceText(" 以上");
     SetControlText(*this, IDC_FILE_PROGRESS_TEXT, line);
 }
 
@@ -172,12 +173,13 @@ void CFileListDlg::Arrange()
     const std::int64_t selected =
         selectedItem >= 0 && static_cast<std::size_t>(selectedItem) < m_shown.size() ? m_shown[selectedItem] : -1;
     m_shown.clear();
-    for (std::uint32_t row = 0; row < m_paths.size(); ++row)
-        if (PathContains(m_paths[row].View(), m_filter.View()))
+    const std::vector<std::uint8_t> matches = MatchPaths(*m_walk, m_filter.View());
+    for (std::uint32_t row = 0; row < matches.size(); ++row)
+        if (matches[row] != 0)
             m_shown.push_back(row);
-    std::stable_sort(m_shown.begin(), m_shown.end(),
-                     [this](std::uint32_t a, std::uint32_t b) { return m_ascending ? Before(a, b) : Before(b, a); });
-    m_position.assign(m_paths.size(), -1);
+    std::sort(m_shown.begin(), m_shown.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return m_ascending ? Before(a, b) : Before(b, a); });
+    m_position.assign(matches.size(), -1);
     for (std::size_t i = 0; i < m_shown.size(); ++i)
         m_position[m_shown[i]] = static_cast<int>(i);
     m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
@@ -215,22 +217,30 @@ bool CFileListDlg::Before(std::uint32_t a, std::uint32_t b) const
     default:
         break;
     }
-    // Equal keys, and the path column, go by path.
-    return m_paths[a].View() < m_paths[b].View();
+    // Equal keys, and the path column, go by path; no two rows share a place.
+    return m_pathRank[a] < m_pathRank[b];
 }
 
 CString CFileListDlg::CellText(std::uint32_t row, int column) const
 {
     const FileRow& file = m_walk->GetRow(row);
     switch (column) {
-    case kPath: return m_paths[row];
-    case kSize: return CKeldraDlg::FormatGrouped(static_cast<std::int64_t>(file.size));
+    case kPath: return PathShown(row);
+    case kSize: return SizeText(file.size);
     case kFirstCluster: return CString::Format("%u", file.firstCluster);
     case kClusterCount: return CString::Format("%u", file.clusterCount);
     case kAttributes: return AttributeText(file.attributes);
     case kState: return FileStateText(file.state);
     default: return CString();
     }
+}
+
+CString CFileListDlg::PathShown(std::uint32_t row) const
+{
+    // Far more than any window shows, little enough to make at every paint.
+    constexpr std::size_t kMostPathBytes = 1024;
+    const CString ellipsis = ResourceText("…");
+    return ShowControls(PathText(*m_walk, row, kMostPathBytes, ellipsis.View()));
 }
 
 void CFileListDlg::OnGetDispInfo(NMHDR* header, LRESULT* /*result*/)
@@ -298,14 +308,14 @@ void CFileListDlg::ShowOwnerOf(std::int64_t address)
     line += CString::Format("%u: ", cluster);
     switch (owner.kind) {
     case ClusterOwner::kFile:
-        line += m_paths[owner.row];
+        line += PathShown(owner.row);
         SelectRow(owner.row);
         break;
     case ClusterOwner::kFree:
         line += ResourceText("空き");
         if (owner.hasGuess) {
             line += ResourceText("（削除された ");
-            line += m_paths[owner.guessRow];
+            line += PathShown(owner.guessRow);
             line += ResourceText(" のものかもしれません）");
             SelectRow(owner.guessRow);
         } else {

@@ -50,6 +50,9 @@ private:
     void Arrange();
     bool Before(std::uint32_t a, std::uint32_t b) const;
     CString CellText(std::uint32_t row, int column) const;
+    // The path of a row as a cell or the owner line shows it: the name
+    // always whole, control characters visible.
+    CString PathShown(std::uint32_t row) const;
     void SelectRow(std::uint32_t row);
 
     CKeldraDlg& m_owner;
@@ -59,7 +62,10 @@ private:
     CProgressCtrl m_progress;
     CString m_filter;
     CString m_cell;  // the text the list was last pointed at
-    std::vector<CString> m_paths;       // by walk row
+    // By walk row: its place in path order. Paths themselves are made only
+    // for the cells and lines shown, since a deep tree's paths add up to
+    // the square of its depth.
+    std::vector<std::uint32_t> m_pathRank;
     std::vector<std::uint32_t> m_shown;  // walk rows, in list order
     std::vector<int> m_position;         // list position of each walk row, -1 when filtered out
     int m_sortColumn = kPath;

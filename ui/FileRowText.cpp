@@ -1,7 +1,9 @@
 #include "FileRowText.h"
 
 #include <cstddef>
+#include <string>
 
+#include "files/CPathMatcher.h"
 #include "platform/dialog/ResourceModule.h"
 
 CString FileStateText(FileState state)
@@ -26,42 +28,39 @@ CString AttributeText(std::uint8_t attributes)
     return text;
 }
 
-namespace {
-
-char Fold(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The first byte of a double-byte character of code page 932.
-bool IsLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-}  // namespace
-
 bool PathContains(std::string_view path, std::string_view needle)
 {
-    if (needle.empty())
-        return true;
-    for (std::size_t start = 0; start + needle.size() <= path.size();) {
-        std::size_t i = 0;
-        // Letters fold only where they stand alone: a trail byte in the
-        // letter range compares as it is, as does every byte of the needle's
-        // double-byte characters.
-        bool inDouble = false;
-        for (; i < needle.size(); ++i) {
-            const char a = path[start + i];
-            const char b = needle[i];
-            const bool same = inDouble ? a == b : Fold(a) == Fold(b);
-            if (!same)
-                break;
-            inDouble = !inDouble && IsLeadByte(static_cast<unsigned char>(b));
-        }
-        if (i == needle.size())
-            return true;
-        start += IsLeadByte(static_cast<unsigned char>(path[start])) ? 2 : 1;
+    return CPathMatcher(needle).Contains(path);
+}
+
+CString SizeText(std::uint64_t bytes)
+{
+    const std::string digits = std::to_string(bytes);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i != 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
     }
-    return false;
+    return CString(grouped);
+}
+
+CString ShowControls(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        // Every one of them, even after a first byte: no character of code
+        // page 932 ends in a control byte.
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 0x0F];
+        } else {
+            shown += c;
+        }
+    }
+    return CString(shown);
 }

@@ -1,7 +1,10 @@
-// The filter of the files window over code page 932 paths.
+// The filter of the files window over code page 932 paths, and the texts of
+// its cells that a card's bytes decide.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ui/FileRowText.h"
 
@@ -42,5 +45,29 @@ TEST_P(PathContainsCase, MatchesWholeCharactersOnly)
 
 INSTANTIATE_TEST_SUITE_P(FileListFilter, PathContainsCase, ::testing::ValuesIn(kContains),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SizeText, IsUnsignedAndWhole)
+{
+    EXPECT_EQ(std::string(SizeText(0).View()), "0");
+    EXPECT_EQ(std::string(SizeText(999).View()), "999");
+    EXPECT_EQ(std::string(SizeText(1000).View()), "1,000");
+    EXPECT_EQ(std::string(SizeText(std::uint64_t{1} << 40).View()), "1,099,511,627,776");
+    // Past 2^63 a signed view turns negative.
+    EXPECT_EQ(std::string(SizeText(std::uint64_t{1} << 63).View()), "9,223,372,036,854,775,808");
+    EXPECT_EQ(std::string(SizeText(UINT64_MAX).View()), "18,446,744,073,709,551,615");
+}
+
+TEST(ShowControls, ShowsEveryControlByte)
+{
+    EXPECT_EQ(std::string(ShowControls("line\nbreak").View()), "line\\x0abreak");
+    EXPECT_EQ(std::string(ShowControls(std::string_view("a\0b", 3)).View()), "a\\x00b");
+    EXPECT_EQ(std::string(ShowControls("\x1b]0;T\x07").View()), "\\x1b]0;T\\x07");
+    EXPECT_EQ(std::string(ShowControls("\x7f").View()), "\\x7f");
+    // A first byte of a double-byte character does not hide a control
+    // byte after it: no character of code page 932 ends in one.
+    EXPECT_EQ(std::string(ShowControls("\x81\n").View()), "\x81\\x0a");
+    // "深い" (90 5B 82 A2) stays as it is.
+    EXPECT_EQ(std::string(ShowControls("\x90\x5B\x82\xA2").View()), "\x90\x5B\x82\xA2");
+}
 
 }  // namespace

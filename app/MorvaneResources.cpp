@@ -116,6 +116,14 @@ constexpr DialogItemTemplate kFindItems[] = {
      kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0, 7, 143, 246, 60},
 };
 
+// The scan of FAT1 for the cluster before the one shown, when it takes a
+// while: how far it has come, and the button that stops it.
+constexpr DialogItemTemplate kChainScanItems[] = {
+    {kStaticClass, IDC_CHAIN_SCAN_TEXT, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 7, 226, 16},
+    {kProgressClass, IDC_CHAIN_SCAN_PROGRESS, "", kChild, 0, 7, 27, 226, 10},
+    {kButtonClass, IDCANCEL, "中止", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 183, 43, 50, 14},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {IDD_ABOUTBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 235, 55,
      "バージョン情報 Morvane", "MS UI Gothic", 9, 0, 0, 1, kAboutItems},
@@ -125,6 +133,8 @@ constexpr DialogTemplate kDialogs[] = {
      "パーティション", "MS UI Gothic", 8, 400, 0, 0, kPartitionItems},
     {IDD_FILE_LIST, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 360, 247,
      "ファイル一覧", "MS UI Gothic", 9, 0, 0, 1, kFileListItems},
+    {IDD_CHAIN_SCAN, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 240, 64,
+     "前のクラスタ", "MS UI Gothic", 9, 0, 0, 1, kChainScanItems},
     {IDD_FIND, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 260, 210, "検索", "MS UI Gothic",
      9, 0, 0, 1, kFindItems},
 };

@@ -3,8 +3,10 @@
 CDiskWalkSource::CDiskWalkSource(CFatDisk& disk) : m_disk(disk)
 {
     DriveInfo info;
-    if (m_disk.GetDriveInfo(info))
+    if (m_disk.GetDriveInfo(info)) {
         m_bytesPerSector = info.bytesPerSector;
+        m_driveBytes = info.diskSize;
+    }
 }
 
 bool CDiskWalkSource::ReadSector(std::int64_t offset, std::uint8_t* destination)

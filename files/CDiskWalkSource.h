@@ -11,10 +11,12 @@ public:
     explicit CDiskWalkSource(CFatDisk& disk);
 
     std::uint32_t GetBytesPerSector() const override { return m_bytesPerSector; }
+    std::int64_t GetDriveBytes() const override { return m_driveBytes; }
     bool ReadSector(std::int64_t offset, std::uint8_t* destination) override;
     bool ReadSectors(std::int64_t offset, std::uint32_t count, std::uint8_t* destination) override;
 
 private:
     CFatDisk& m_disk;
     std::uint32_t m_bytesPerSector = 0;
+    std::int64_t m_driveBytes = 0;
 };

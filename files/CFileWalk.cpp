@@ -119,6 +119,7 @@ WalkProgress CFileWalk::GetProgress() const
     if (m_reader) {
         progress.bytesRead = m_reader->GetBytesRead();
         progress.unreadableSectors = m_reader->GetUnreadableSectorCount();
+        progress.unreadableCut = m_reader->IsUnreadableCountCut();
     }
     progress.done = m_state != State::kRunning;
     progress.complete = m_state == State::kComplete;

@@ -19,6 +19,7 @@ public:
     std::uint64_t GetReadCount() const { return m_reads; }
 
     std::uint32_t GetBytesPerSector() const override { return m_bytesPerSector; }
+    std::int64_t GetDriveBytes() const override { return static_cast<std::int64_t>(m_bytes.size()); }
     bool ReadSector(std::int64_t offset, std::uint8_t* destination) override;
     bool ReadSectors(std::int64_t offset, std::uint32_t count, std::uint8_t* destination) override;
 

@@ -41,25 +41,38 @@ bool CVolumeReader::Read(std::int64_t offset, std::size_t length, std::uint8_t* 
     m_failed.assign(sectors, false);
     bool anyRead = false;
     std::size_t written = 0;
+    const std::int64_t driveBytes = m_source.GetDriveBytes();
     for (std::uint64_t done = 0; done < sectors;) {
         const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(kRunSectors, sectors - done));
         m_scratch.resize(std::size_t{count} * size);
         const auto at = static_cast<std::int64_t>((first + done) * size);
-        if (ReadRun(at, count, m_scratch.data())) {
+        // The run's sectors that the drive has; the rest fail unasked.
+        std::uint32_t present = count;
+        if (driveBytes > 0)
+            present = at >= driveBytes ? 0
+                                       : static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                             count, static_cast<std::uint64_t>(driveBytes - at) / size));
+        if (present > 0 && ReadRun(at, present, m_scratch.data())) {
             anyRead = true;
         } else {
-            for (std::uint32_t i = 0; i < count; ++i) {
+            for (std::uint32_t i = 0; i < present; ++i) {
                 std::uint8_t* sector = m_scratch.data() + std::size_t{i} * size;
                 const std::int64_t sectorAt = at + static_cast<std::int64_t>(i * size);
-                if (count > 1 && ReadRun(sectorAt, 1, sector)) {
+                if (present > 1 && ReadRun(sectorAt, 1, sector)) {
                     anyRead = true;
                     continue;
                 }
                 std::memset(sector, 0, size);
                 m_failed[done + i] = true;
                 m_anyFailed = true;
-                m_unreadable.insert(sectorAt);
+                CountUnreadable(sectorAt);
             }
+        }
+        // Past the drive's end: no sector to fail, so none is counted.
+        for (std::uint32_t i = present; i < count; ++i) {
+            std::memset(m_scratch.data() + std::size_t{i} * size, 0, size);
+            m_failed[done + i] = true;
+            m_anyFailed = true;
         }
         // Copy the part of the run that the range covers.
         const std::size_t skip = done == 0 ? m_lead : 0;
@@ -69,6 +82,14 @@ bool CVolumeReader::Read(std::int64_t offset, std::size_t length, std::uint8_t* 
         done += count;
     }
     return anyRead;
+}
+
+void CVolumeReader::CountUnreadable(std::int64_t sectorAt)
+{
+    if (m_unreadable.size() < kMostUnreadableCounted)
+        m_unreadable.insert(sectorAt);
+    else if (!m_unreadable.contains(sectorAt))
+        m_unreadableCut = true;
 }
 
 bool CVolumeReader::WasReadable(std::size_t index, std::size_t length) const

@@ -10,6 +10,10 @@ public:
     virtual ~CWalkSource() = default;
 
     virtual std::uint32_t GetBytesPerSector() const = 0;
+    // The drive's size in bytes; no sector at or past it is asked for, since
+    // none can be read. A boot record may claim far more than a partial dump
+    // holds.
+    virtual std::int64_t GetDriveBytes() const = 0;
     // Reads the sector at `offset` into `destination` (one sector's bytes).
     virtual bool ReadSector(std::int64_t offset, std::uint8_t* destination) = 0;
     // Reads `count` sectors from `offset`; false when any of them failed, and

@@ -1,6 +1,8 @@
 // The files window and the keys that step along a cluster chain.
+#include <chrono>
 #include <cstdint>
 
+#include "CChainScanDlg.h"
 #include "CFileListDlg.h"
 #include "CFindDlg.h"
 #include "CKeldraDlg.h"
@@ -8,6 +10,33 @@
 #include "ResourceIds.h"
 #include "platform/dialog/CWinApp.h"
 #include "platform/dialog/MessageBox.h"
+
+namespace {
+
+// The cluster before `cluster`, through a scan of FAT1 where that is
+// needed. A scan that ends within a moment shows nothing; a longer one
+// goes on in a window of its own that shows its progress and can stop it.
+bool FindPrevious(CWnd* owner, CChainSteps& steps, std::uint32_t cluster, std::uint32_t& previous, bool& stopped)
+{
+    using Search = CChainSteps::Search;
+    constexpr std::chrono::milliseconds kQuietScan{250};
+    stopped = false;
+    Search search = steps.BeginPrevious(cluster, previous);
+    const auto started = std::chrono::steady_clock::now();
+    while (search == Search::kRunning && std::chrono::steady_clock::now() - started < kQuietScan)
+        search = steps.StepPrevious(previous);
+    if (search == Search::kRunning) {
+        CChainScanDlg window(owner);
+        if (!window.Create(owner)) {
+            steps.StopPrevious();
+            return false;
+        }
+        search = window.Run(steps, previous, stopped);
+    }
+    return search == Search::kFound;
+}
+
+}  // namespace
 
 // Made and ended here: the windows of their own know the main window, and
 // only this file needs to know them whole.
@@ -68,15 +97,18 @@ void CKeldraDlg::StepChain(bool backwards)
     CChainSteps* steps = m_volumeFiles->GetChainSteps();
     std::uint32_t cluster = 0;
     std::uint32_t target = 0;
+    bool stopped = false;
     if (steps != nullptr && m_currentAddress >= 0 &&
         CVolumeFiles::ClusterOfAddress(steps->GetGeometry(), m_currentAddress, cluster) &&
-        (backwards ? steps->GetPreviousCluster(cluster, target) : steps->GetNextCluster(cluster, target)) &&
+        (backwards ? FindPrevious(this, *steps, cluster, target, stopped) : steps->GetNextCluster(cluster, target)) &&
         steps->GetGeometry().IsCluster(target)) {
         ShowCluster(target, false);
         return;
     }
-    // The end of a chain, a free or bad cluster, a page outside the clusters.
-    MessageBeep(MB_OK);
+    // The end of a chain, a free or bad cluster, a page outside the clusters;
+    // a scan the user stopped has nothing to say.
+    if (!stopped)
+        MessageBeep(MB_OK);
 }
 
 void CKeldraDlg::ShowCluster(std::uint32_t cluster, bool asDirectory)

@@ -8,6 +8,7 @@ inline constexpr unsigned IDD_KELDRA_DIALOG = 102;
 inline constexpr unsigned IDD_PARTITIONS = 103;
 inline constexpr unsigned IDD_FIND = 104;
 inline constexpr unsigned IDD_FILE_LIST = 105;
+inline constexpr unsigned IDD_CHAIN_SCAN = 106;
 
 // Strings.
 inline constexpr unsigned IDS_ABOUTBOX = 101;
@@ -59,6 +60,10 @@ inline constexpr int IDC_FILE_ROWS = 1301;
 inline constexpr int IDC_FILE_OWNER = 1302;
 inline constexpr int IDC_FILE_PROGRESS = 1303;
 inline constexpr int IDC_FILE_PROGRESS_TEXT = 1304;
+
+// Controls of the window of the scan for the cluster before another.
+inline constexpr int IDC_CHAIN_SCAN_TEXT = 1400;
+inline constexpr int IDC_CHAIN_SCAN_PROGRESS = 1401;
 
 // Commands of the page keys.
 inline constexpr unsigned ID_PAGE_UP = 32771;

@@ -1,7 +1,14 @@
-// The files window on folders nested thousands deep, as a hostile card holds
-// them: every row listed, each path cut in its middle so that its name
-// shows, and the filter still narrows the rows.
+// Hostile cards in the window: the files window on folders nested thousands
+// deep (every row listed, each path cut in its middle so that its name
+// shows, the filter still narrowing the rows), and the step back along a
+// chain on a card whose FAT takes seconds to scan, which a window of its
+// own shows and Esc stops.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <cstdio>
 #include <string>
@@ -13,6 +20,7 @@
 #include "ProgramRun.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/CommonControls.h"
+#include "platform/dialog/testing/ForwardingWindowSystem.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/CFileListDlg.h"
 #include "ui/CKeldraDlg.h"
@@ -69,5 +77,67 @@ TEST_P(DeepFolders, AreListedWithTheNameOfEachPathInView)
 
 INSTANTIATE_TEST_SUITE_P(HostileCard, DeepFolders, ::testing::ValuesIn(kDeep),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Counts the beeps instead of sounding them.
+class BeepCounter final : public ForwardingWindowSystem {
+public:
+    void Beep() override { ++m_beeps; }
+    int Count() const { return m_beeps; }
+
+private:
+    int m_beeps = 0;
+};
+
+// The top-level window titled `title` that shows, or null.
+QWidget* ShownWindow(const QString& title)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == title)
+            return top;
+    return nullptr;
+}
+
+TEST(ChainScan, ALongScanShowsItsWindowAndEscStopsIt)
+{
+    // A whole 2 TB FAT32 card, sparse: 65 million entries, 256 MB of FAT.
+    imagetools::TempDir dir;
+    const std::string image = dir.File("huge.img");
+    ASSERT_TRUE(deeptree::MakeClaimingFat32(image, std::uint64_t{0xFFFFFFFF} * 512, 0xFFFFFFFF, 524288, 64));
+    CTestDeviceLayer devices;
+    devices.AddImage(0, image);
+    BeepCounter beeps;
+    RunProgram([&](CWnd& main) {
+        Type(main, IDC_CLUSTER, "1000");
+        Press(main, IDC_GO_TO_CLUSTER);
+        const std::string before = Shown(main, IDC_ADDRESS);
+        bool sawWindow = false;
+        bool sawProgress = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* scan = ShownWindow(QString::fromUtf8("前のクラスタ"));
+            if (scan == nullptr || sawWindow)
+                return;
+            sawWindow = true;
+            for (QWidget* child : scan->findChildren<QWidget*>())
+                sawProgress = sawProgress || child->accessibleName().contains(QString::fromUtf8("FAT1 を調べています")) ||
+                              child->property("text").toString().contains(QString::fromUtf8("FAT1 を調べています"));
+            // As the user would: to the window's focus, while the scan runs.
+            QTest::keyClick(scan->focusWidget() != nullptr ? scan->focusWidget() : scan, Qt::Key_Escape);
+        });
+        poll.start(20);
+        wd::PressKey(main, VK_LEFT, wd::kControl);
+        poll.stop();
+        wd::ProcessEvents();
+        EXPECT_TRUE(sawWindow);
+        EXPECT_TRUE(sawProgress);
+        // Stopped: the page stays, nothing beeps, the window is gone and the
+        // main window goes on.
+        EXPECT_EQ(Shown(main, IDC_ADDRESS), before);
+        EXPECT_EQ(beeps.Count(), 0);
+        EXPECT_EQ(ShownWindow(QString::fromUtf8("前のクラスタ")), nullptr);
+        wd::PressKey(main, VK_NEXT);
+        EXPECT_NE(Shown(main, IDC_ADDRESS), before);
+    });
+}
 
 }  // namespace

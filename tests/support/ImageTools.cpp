@@ -43,6 +43,24 @@ void RecordFailure(const std::vector<std::string>& argv, const std::string& how,
     t_lastFailure = "`" + line + "` " + how + (output.empty() ? std::string(", saying nothing") : ":\n" + output);
 }
 
+// Debian keeps mkfs.fat, sfdisk and losetup in the sbin folders, which a
+// plain user's PATH lacks: the tools are looked for there too, after what
+// PATH names, once per process.
+void AddSystemFoldersToPath()
+{
+    static const bool added = [] {
+        const char* path = std::getenv("PATH");
+        std::string value = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+        for (const char* folder : {"/usr/local/sbin", "/usr/sbin", "/sbin"}) {
+            const std::string padded = ":" + value + ":";
+            if (padded.find(std::string(":") + folder + ":") == std::string::npos)
+                value += std::string(":") + folder;
+        }
+        return ::setenv("PATH", value.c_str(), 1) == 0;
+    }();
+    (void)added;
+}
+
 }  // namespace
 
 const std::string& LastFailure()
@@ -52,6 +70,7 @@ const std::string& LastFailure()
 
 bool Run(const std::vector<std::string>& argv, std::string* output)
 {
+    AddSystemFoldersToPath();
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/text/ControlCharacters.h"
+
 namespace {
 
 constexpr std::string_view kSectorSize = "--sector-size";
@@ -97,13 +99,13 @@ int AnswerWithoutWindow(const CommandLine& commandLine)
 {
     switch (commandLine.action) {
     case CommandLine::Action::Help:
-        std::fputs(UsageText().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return PutShownLines(stdout, UsageText()) && std::fflush(stdout) == 0 ? 0 : 1;
     case CommandLine::Action::Version:
-        std::fputs(VersionText().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        return PutShownLines(stdout, VersionText()) && std::fflush(stdout) == 0 ? 0 : 1;
     case CommandLine::Action::Wrong:
-        std::fprintf(stderr, "morvane: %s\n%s", commandLine.complaint.c_str(), UsageText().c_str());
+        // The complaint echoes what was typed, which may hold anything.
+        PutShownLine(stderr, "morvane: " + commandLine.complaint);
+        PutShownLines(stderr, UsageText());
         return kWrongUsage;
     case CommandLine::Action::Run:
         break;

@@ -23,6 +23,6 @@ std::string UsageText();
 std::string VersionText();
 
 // Handles --help, --version and a wrong option: writes the text to standard
-// output or standard error and gives the exit status (0 or 2). Gives -1 when
-// the program is to run.
+// output or standard error, control characters of what it echoes shown, and
+// gives the exit status (0 or 2). Gives -1 when the program is to run.
 int AnswerWithoutWindow(const CommandLine& commandLine);

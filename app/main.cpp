@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <string>
 
 #include "CKeldraApp.h"
@@ -9,6 +8,7 @@
 #include "platform/devices/ImageFileDevices.h"
 #include "platform/dialog/ResourceModule.h"
 #include "platform/dialog/terminal/TerminalMain.h"
+#include "platform/text/ControlCharacters.h"
 
 // The one application object.
 CKeldraApp theApp;
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         return status;
     const WindowSystemChoice choice = ChooseWindowSystem(ProcessSurroundings(commandLine.terminal));
     if (choice == WindowSystemChoice::Neither) {
-        std::fprintf(stderr, "%s\n", kNowhereToShow);
+        PutShownLine(stderr, kNowhereToShow);
         return 1;
     }
     InstallProgramDevices().imageFiles.SetSectorSize(commandLine.sectorSize);
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
         std::string error;
         if (AfxTerminalMain(status, error))
             return status;
-        std::fprintf(stderr, "morvane: %s\n", error.c_str());
+        PutShownLine(stderr, "morvane: " + error);
         return 1;
     }
     // The toolkit sees only the program's name, so that no file name can turn

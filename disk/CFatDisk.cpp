@@ -140,6 +140,13 @@ bool CFatDisk::GetVolumeStart(VolumeStart& start) const
     return true;
 }
 
+bool CFatDisk::GetSectorSizeCheck(SectorSizeCheck& check) const
+{
+    check = m_valid && m_bootCopy ? CheckSectorSize(m_bootCopy.get(), m_bytesPerSector, m_exFat, m_bytesPerSector)
+                                  : SectorSizeCheck{};
+    return check.valid;
+}
+
 CString CFatDisk::GetMediaTypeText() const
 {
     if (!m_valid)

@@ -10,6 +10,7 @@
 #include "MediaClass.h"
 #include "SpanRead.h"
 #include "PartitionTable.h"
+#include "SectorSizeCheck.h"
 #include "VolumeStart.h"
 #include "platform/text/CString.h"
 
@@ -36,6 +37,9 @@ public:
 
     bool GetDriveInfo(DriveInfo& info) const;
     bool GetVolumeStart(VolumeStart& start) const;
+    // The drive's sector size against the one the kept boot record states.
+    // False, with `check.valid` false, when no boot record is kept.
+    bool GetSectorSizeCheck(SectorSizeCheck& check) const;
     CString GetMediaTypeText() const;
     // Reads the sector at `offset` (a multiple of the sector size) into
     // `destination`, which holds the sector size that GetDriveInfo reports.

@@ -2,16 +2,31 @@
 // dropped on the window. The list shows a file's name; the drive behind the
 // entry is the device layer's own name for the file.
 #include <cstdio>
+#include <string>
 
 #include "CKeldraDlg.h"
 #include "platform/devices/DriveCatalogue.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/dialog/ResourceModule.h"
+#include "platform/text/ControlCharacters.h"
 
 namespace {
 
 // DragQueryFile's index that asks for the number of files.
 constexpr UINT kFileCount = 0xFFFFFFFFU;
+
+// A file read in sectors of another size than its volume states (most often
+// by --sector-size, which stays the user's choice) shows every address and
+// size scaled by their ratio; said once, when the file becomes an entry.
+void TellSectorSizeDifference(const std::string& path, const CFatDisk& probe)
+{
+    SectorSizeCheck check;
+    if (!probe.GetSectorSizeCheck(check) || !check.differs)
+        return;
+    PutShownLine(stderr, "morvane: " + path + ": read in sectors of " + std::to_string(check.driveBytes) +
+                             " bytes, but its boot record states " + std::to_string(check.statedBytes) +
+                             " bytes a sector");
+}
 
 }  // namespace
 
@@ -52,6 +67,7 @@ CString CKeldraDlg::AddImageFiles(const std::vector<std::string>& paths)
             CFatDisk probe;
             if (!probe.Probe(file.driveName))
                 continue;
+            TellSectorSizeDifference(paths[i], probe);
             m_driveCombo.AddString(file.entryText);
             m_entryDrives.push_back(file.driveName);
         }
@@ -63,7 +79,7 @@ CString CKeldraDlg::AddImageFiles(const std::vector<std::string>& paths)
 void CKeldraDlg::ReportRefusedFile(const std::string& path, const std::string& reason)
 {
     const std::string text = "ファイル「" + path + "」を開けません。\n" + reason;
-    std::fprintf(stderr, "morvane: ファイル「%s」を開けません。%s\n", path.c_str(), reason.c_str());
+    PutShownLine(stderr, "morvane: ファイル「" + path + "」を開けません。" + reason);
     AfxMessageBox(ResourceText(text.c_str()), MB_OK | MB_ICONERROR);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "tests/support/ImageTools.h"
 #include "tests/support/RealDevices.h"
 
 namespace {
@@ -152,6 +153,14 @@ TEST(CommandLineAnswers, AWrongOptionGivesTheUsageOnStandardErrorAndStatus2)
         {"-x", "morvane: invalid option '-x'\n"},
         {"--sector-size 300 card.img", "morvane: invalid sector size '300' (512, 1024, 2048 or 4096)\n"},
         {"card.img --sector-size", "morvane: option '--sector-size' requires an argument\n"},
+        // What is echoed is shown, never sent to the terminal; a newline or
+        // a tab inside it too.
+        {"\"--bogus$(printf '\\033]0;GONE\\007\\033[2J')\"",
+         R"(morvane: unrecognized option '--bogus\x1b]0;GONE\x07\x1b[2J')" "\n"},
+        {"--sector-size \"$(printf '\\033[41m')\"",
+         R"(morvane: invalid sector size '\x1b[41m' (512, 1024, 2048 or 4096))" "\n"},
+        {"\"--sector-size=$(printf '40\\n96\\t')\"",
+         R"(morvane: invalid sector size '40\x0a96\x09' (512, 1024, 2048 or 4096))" "\n"},
     };
     for (const auto& c : cases) {
         const Outcome wrong = RunProgram(c.arguments);
@@ -183,19 +192,27 @@ TEST(CommandLineAnswers, NowhereToShowTheWindowSaysSoAndGivesStatus1)
     }
 }
 
-// The built program given a sector size and files, with a window on the
-// offscreen platform and none of the machine's drives: the files reach its devices, which refuse the two that
-// do not exist, each with its line on stderr. The first is named like a
-// toolkit option with a value after it: the toolkit sees only the program's
-// name, so it starts rather than look for a platform of that name. The
-// program stays open on the first refusal's message box; it is ended once
-// that line has come, however long that takes.
-TEST(CommandLineAnswers, FilesAndSectorSizeReachTheDevicesAndNoneReachesTheToolkit)
+// The built program on the offscreen platform, with none of the machine's
+// drives, until it has written a line of stderr that `last` takes (the
+// first refusal, whose message box then holds it open): the lines it wrote
+// up to there that begin with "morvane: ", and everything it wrote. It is
+// ended then, however long that takes.
+struct StartedProgram {
+    bool endedByItself = false;
+    int status = 0;
+    std::vector<std::string> lines;
+    std::string err;
+};
+
+StartedProgram RunUntilLine(const std::vector<std::string>& arguments, bool (*last)(std::string_view line))
 {
-    const std::string folder = testing::TempDir() + "/morvane-files-" + std::to_string(::getpid());
-    const std::string missing = folder + "/missing.img";
-    const std::string errFile = folder + ".err";
+    const std::string errFile = testing::TempDir() + "/morvane-started-" + std::to_string(::getpid()) + ".err";
     std::remove(errFile.c_str());
+    std::vector<const char*> argv = {"morvane"};
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    StartedProgram started;
     const pid_t child = ::fork();
     if (child == 0) {
         std::freopen(errFile.c_str(), "w", stderr);
@@ -204,35 +221,122 @@ TEST(CommandLineAnswers, FilesAndSectorSizeReachTheDevicesAndNoneReachesTheToolk
             ::_exit(125);
         }
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execl(MORVANE_PROGRAM, "morvane", "--sector-size", "4096", "--", "-platform", missing.c_str(), nullptr);
+        ::execv(MORVANE_PROGRAM, const_cast<char* const*>(argv.data()));
         ::_exit(127);
     }
-    ASSERT_GT(child, 0);
-    const std::string expected = "morvane: ファイル「-platform」を開けません。" + std::string(std::strerror(ENOENT));
-    std::vector<std::string> lines;
-    int status = 0;
-    bool ended = false;
-    while (lines.empty() && !ended) {
-        ended = ::waitpid(child, &status, WNOHANG) == child;
-        lines.clear();
+    if (child <= 0)
+        return started;
+    bool seen = false;
+    while (!seen && !started.endedByItself) {
+        started.endedByItself = ::waitpid(child, &started.status, WNOHANG) == child;
+        started.lines.clear();
+        started.err.clear();
         if (FILE* err = std::fopen(errFile.c_str(), "r")) {
-            char line[1024];
-            while (std::fgets(line, sizeof line, err) != nullptr)
-                if (std::string_view(line).starts_with("morvane: "))
-                    lines.emplace_back(line, std::strlen(line) - 1);
+            char chunk[1024];
+            for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, err)) > 0;)
+                started.err.append(chunk, n);
             std::fclose(err);
         }
-        if (lines.empty() && !ended)
+        for (std::size_t at = 0, end; (end = started.err.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string_view line = std::string_view(started.err).substr(at, end - at);
+            if (line.starts_with("morvane: "))
+                started.lines.emplace_back(line);
+            seen = seen || last(line);
+        }
+        if (!seen && !started.endedByItself)
             ::usleep(20000);
     }
-    if (!ended) {
+    if (!started.endedByItself) {
         ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
+        ::waitpid(child, &started.status, 0);
     }
-    EXPECT_FALSE(ended) << "the program ended by itself, status " << status;
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], expected) << "the first file, refused by the devices";
     std::remove(errFile.c_str());
+    return started;
 }
+
+bool IsRefusal(std::string_view line)
+{
+    return line.find("を開けません。") != std::string_view::npos;
+}
+
+// The built program given a sector size and files: the files reach its
+// devices, which refuse the two that do not exist, each with its line on
+// stderr. The first is named like a toolkit option with a value after it:
+// the toolkit sees only the program's name, so it starts rather than look
+// for a platform of that name.
+TEST(CommandLineAnswers, FilesAndSectorSizeReachTheDevicesAndNoneReachesTheToolkit)
+{
+    const std::string missing = testing::TempDir() + "/morvane-files-" + std::to_string(::getpid()) + "/missing.img";
+    const StartedProgram started = RunUntilLine({"--sector-size", "4096", "--", "-platform", missing}, IsRefusal);
+    EXPECT_FALSE(started.endedByItself) << "the program ended by itself, status " << started.status;
+    ASSERT_FALSE(started.lines.empty()) << started.err;
+    EXPECT_EQ(started.lines[0], "morvane: ファイル「-platform」を開けません。" + std::string(std::strerror(ENOENT)))
+        << "the first file, refused by the devices";
+}
+
+// A file name is data: one that would set the terminal's title, clear its
+// screen and colour it reaches stderr with those bytes shown, none sent.
+TEST(CommandLineAnswers, ARefusedFileIsNamedWithItsControlCharactersShown)
+{
+    const std::string folder = testing::TempDir() + "/morvane-shown-" + std::to_string(::getpid());
+    const StartedProgram started =
+        RunUntilLine({folder + "/missing-\x1b]0;GONE\x07\x1b[2J\x1b[41m\xe2\x80\xae.img"}, IsRefusal);
+    ASSERT_FALSE(started.lines.empty()) << started.err;
+    EXPECT_EQ(started.lines[0], "morvane: ファイル「" + folder + R"(/missing-\x1b]0;GONE\x07\x1b[2J\x1b[41m\u202e.img)" +
+                                    "」を開けません。" + std::strerror(ENOENT));
+    EXPECT_EQ(started.err.find('\x1b'), std::string::npos) << started.err;
+    EXPECT_EQ(started.err.find('\x07'), std::string::npos) << started.err;
+}
+
+// --sector-size stays the user's choice; where it differs from what the
+// volume's boot record states, start-up says so once, with both sizes. The
+// missing file after the image ends what is looked at: its refusal comes
+// after the image's lines.
+struct SectorSizeHint {
+    const char* name;
+    std::vector<std::string> options;
+    const char* line;  // the hint, empty when none is wanted
+    friend void PrintTo(const SectorSizeHint& c, std::ostream* out) { *out << c.name; }
+};
+
+class SectorSizeHints : public testing::TestWithParam<SectorSizeHint> {};
+
+TEST_P(SectorSizeHints, OneLineWhenTheGivenSizeDiffersFromTheBootRecord)
+{
+    const SectorSizeHint& c = GetParam();
+    if (!imagetools::HaveTools({"mkfs.fat"}))
+        GTEST_SKIP() << "mkfs.fat is not installed";
+    const imagetools::TempDir dir;
+    // A FAT32 volume of 512-byte sectors without partition table; the copy
+    // of its FSInfo sector ends at byte 4095 with 0x55 0xAA, so that read in
+    // 4096-byte sectors it still passes for a boot record.
+    const std::string image = dir.File("card.img");
+    ASSERT_TRUE(imagetools::Run({"mkfs.fat", "-C", "-F", "32", "--invariant", "-i", "51251251", "-s", "1", image,
+                                 "40960"}))
+        << imagetools::LastFailure();
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {image, dir.File("missing.img")});
+    const StartedProgram started = RunUntilLine(arguments, IsRefusal);
+    std::vector<std::string> hints;
+    for (const std::string& line : started.lines)
+        if (!IsRefusal(line))
+            hints.push_back(line);
+    if (std::string_view(c.line).empty()) {
+        EXPECT_TRUE(hints.empty()) << started.err;
+    } else {
+        ASSERT_EQ(hints.size(), 1U) << started.err;
+        EXPECT_EQ(hints[0], "morvane: " + image + c.line);
+    }
+}
+
+const SectorSizeHint kSectorSizeHints[] = {
+    {"GivenLargerThanStated", {"--sector-size", "4096"},
+     ": read in sectors of 4096 bytes, but its boot record states 512 bytes a sector"},
+    {"GivenAsStated", {"--sector-size=512"}, ""},
+    {"NotGiven", {}, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SectorSizeHints, testing::ValuesIn(kSectorSizeHints),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -229,6 +229,33 @@ TEST_F(ProgramInTmux, StandardErrorWaitsUntilTheTerminalIsBack)
     EXPECT_LT(marker, said) << screen;
 }
 
+// The held line names a file whose name would retitle the terminal, clear
+// its screen and colour it: once the terminal is back, the line shows those
+// bytes, and the title and the screen stay as they were.
+TEST_F(ProgramInTmux, HeldStandardErrorShowsControlCharacters)
+{
+    const std::string missing = m_dir.File("missing-\x1b]0;GONE\x07\x1b[2J\x1b[41m.img");
+    if (!StartProgram("'" + missing + "'",
+                      [](const std::string& s) { return s.find("を開けません。") != std::string::npos; })) {
+        SKIP_OR_FAIL() << m_why;
+    }
+    const std::string title = m_tmux.Format("#{pane_title}");
+    m_tmux.Keys({"Enter"});
+    EXPECT_TRUE(m_tmux.WaitFor(ShowsFloppySummary)) << m_tmux.Capture();
+    m_tmux.Keys({"Escape"});
+    ExpectRestored(0);
+    std::string joined;
+    ASSERT_TRUE(m_tmux.Tmux({"capture-pane", "-p", "-J", "-t", "t"}, &joined));
+    const std::string line = "morvane: ファイル「" + m_dir.File(R"(missing-\x1b]0;GONE\x07\x1b[2J\x1b[41m.img)") +
+                             "」を開けません。" + std::strerror(ENOENT);
+    EXPECT_NE(joined.find(line + "\n"), std::string::npos) << joined;
+    EXPECT_TRUE(HasLine(joined, "MARKER-BEFORE")) << "the screen was not cleared:\n" << joined;
+    EXPECT_EQ(m_tmux.Format("#{pane_title}"), title);
+    std::string attributes;
+    ASSERT_TRUE(m_tmux.Tmux({"capture-pane", "-p", "-e", "-t", "t"}, &attributes));
+    EXPECT_EQ(attributes.find("\x1b[41m"), std::string::npos) << "no red background";
+}
+
 // A device call that does not answer: the window stays drawn, and what is
 // typed meanwhile waits for it, or ends it.
 struct HeldCall {

@@ -4,9 +4,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+
+#include "platform/text/ControlCharacters.h"
 
 namespace {
 
@@ -26,6 +29,53 @@ void WriteAll(int fd, const char* bytes, ssize_t count)
         bytes += written;
         count -= written;
     }
+}
+
+// Writes what was held line by line with its control characters shown: the
+// lines may come from anything in the process, and they reach the terminal
+// itself now. A character that a block cuts in two waits for the next one.
+// Fixed storage only, as the release may run in a signal handler.
+void WriteHeldShown(int held, int to)
+{
+    std::array<char, 4096> output{};
+    std::size_t used = 0;
+    const auto put = [&](const char* bytes, std::size_t count) {
+        if (used + count > output.size()) {
+            WriteAll(to, output.data(), static_cast<ssize_t>(used));
+            used = 0;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            output[used++] = bytes[i];
+    };
+    std::array<char, 4096> buffer{};
+    std::size_t carried = 0;
+    for (off_t at = 0;;) {
+        const ssize_t count = pread(held, buffer.data() + carried, buffer.size() - carried, at);
+        if (count < 0 && errno == EINTR)
+            continue;
+        const bool end = count <= 0;
+        if (!end)
+            at += count;
+        std::string_view text(buffer.data(), carried + (end ? 0 : static_cast<std::size_t>(count)));
+        while (!text.empty()) {
+            if (text[0] == '\n') {
+                put("\n", 1);
+                text.remove_prefix(1);
+                continue;
+            }
+            const ShownCharacter shown = NextShownCharacter(text, !end);
+            if (shown.cutShort)
+                break;
+            put(shown.form.data(), shown.length);
+            text.remove_prefix(shown.consumed);
+        }
+        carried = text.size();
+        for (std::size_t i = 0; i < carried; ++i)
+            buffer[i] = text[i];
+        if (end)
+            break;
+    }
+    WriteAll(to, output.data(), static_cast<ssize_t>(used));
 }
 
 }  // namespace
@@ -58,16 +108,7 @@ void ReleaseHeldErrorOutput()
     const int savedErrno = errno;
     // Unbuffered as stderr is, nothing of its stream waits to be written.
     dup2(g_originalFd, STDERR_FILENO);
-    std::array<char, 4096> buffer{};
-    for (off_t at = 0;;) {
-        const ssize_t count = pread(g_heldFd, buffer.data(), buffer.size(), at);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        WriteAll(STDERR_FILENO, buffer.data(), count);
-        at += count;
-    }
+    WriteHeldShown(g_heldFd, STDERR_FILENO);
     close(g_heldFd);
     close(g_originalFd);
     g_heldFd = -1;

@@ -1,5 +1,7 @@
 #include "QtWindowSystem.h"
 
+#include "WindowPlacement.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
@@ -167,6 +169,10 @@ void QtWindowSystem::ShowWindow(HWND window, int command)
     case SW_MINIMIZE: widget->showMinimized(); break;
     default: {
         const bool opening = widget->isWindow() && !widget->isVisible();
+        // A window of its own opens beside its owner; a modal one (shown by
+        // RunModalLoop) stays where the toolkit centres it.
+        if (opening && widget->parentWidget() != nullptr && widget->windowModality() == Qt::NonModal)
+            MoveBesideOwner(widget);
         widget->show();
         widget->activateWindow();
         if (opening && m_typeAhead)

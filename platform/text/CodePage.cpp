@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,10 +49,11 @@ private:
     iconv_t m_handle;
 };
 
-// The tables are filled from the system's own CP932 table, a row of 256 codes
-// at a time and only when a conversion first needs that row: a start-up that
-// shows a few dozen Japanese texts asks iconv for a few thousand codes instead
-// of all 65536, which would cost milliseconds before the window shows.
+// The tables are filled from the system's own CP932 table, one code at a
+// time and only when a conversion first needs that code: a start-up that
+// shows a few dozen Japanese texts asks iconv for a few hundred codes. (A row
+// of 256 codes at a time asked it for some ten thousand, a millisecond or
+// two of the window's start.)
 
 // Code page 932 to UTF-16. A single byte is a character, a lead byte or
 // invalid; a lead byte and a trail byte together are a character or invalid.
@@ -86,29 +88,21 @@ public:
     // The character of a lead byte and a trail byte; 0 when the pair is invalid.
     char16_t Pair(std::uint8_t lead, std::uint8_t trail)
     {
-        if (!m_rowBuilt[lead])
-            BuildRow(lead);
-        return m_pair[lead << 8 | trail];
+        const unsigned index = lead << 8 | trail;
+        if (!m_pairKnown[index]) {
+            m_pairKnown[index] = true;
+            char out[8];
+            const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            if (m_converter.IsOpen() && m_converter.Convert(two, 2, out, sizeof out) == 2)
+                m_pair[index] = static_cast<char16_t>(static_cast<std::uint8_t>(out[0]) | (static_cast<std::uint8_t>(out[1]) << 8));
+        }
+        return m_pair[index];
     }
 
 private:
-    void BuildRow(std::uint8_t lead)
-    {
-        m_rowBuilt[lead] = true;
-        char out[8];
-        for (unsigned trail = 0; trail < 256; ++trail) {
-            const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            if (m_converter.Convert(two, 2, out, sizeof out) != 2)
-                continue;
-            const auto unit = static_cast<char16_t>(static_cast<std::uint8_t>(out[0]) | (static_cast<std::uint8_t>(out[1]) << 8));
-            if (unit != 0)
-                m_pair[lead << 8 | trail] = unit;
-        }
-    }
-
     Converter m_converter;
     std::array<std::uint32_t, 256> m_single{};
-    std::array<bool, 256> m_rowBuilt{};
+    std::bitset<65536> m_pairKnown;
     std::array<char16_t, 65536> m_pair{};  // by lead << 8 | trail; 0 is invalid
 };
 
@@ -122,37 +116,32 @@ public:
 
     std::uint16_t Lookup(char16_t unit)
     {
-        const unsigned row = unit >> 8;
-        if (!m_rowBuilt[row])
-            BuildRow(row);
+        if (!m_known[unit]) {
+            m_known[unit] = true;
+            m_table[unit] = Convert(unit);
+        }
         return m_table[unit];
     }
 
 private:
-    void BuildRow(unsigned row)
+    std::uint16_t Convert(char16_t unit)
     {
-        m_rowBuilt[row] = true;
-        if (!m_converter.IsOpen()) {
-            if (row == 0)
-                for (std::uint16_t unit = 1; unit < 0x80; ++unit)
-                    m_table[unit] = unit;
-            return;
-        }
+        if (unit == 0 || (unit >= 0xD800 && unit < 0xE000))
+            return 0;
+        if (!m_converter.IsOpen())
+            return unit < 0x80 ? unit : 0;
         char out[8];
-        for (std::uint32_t unit = std::max(row << 8, 1U); unit < (row + 1) << 8; ++unit) {
-            if (unit >= 0xD800 && unit < 0xE000)
-                continue;
-            const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-            const int written = m_converter.Convert(in, 2, out, sizeof out);
-            if (written == 1 && out[0] != 0)
-                m_table[unit] = static_cast<std::uint8_t>(out[0]);
-            else if (written == 2 && static_cast<std::uint8_t>(out[0]) != 0)
-                m_table[unit] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(out[0]) << 8 | static_cast<std::uint8_t>(out[1]));
-        }
+        const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        const int written = m_converter.Convert(in, 2, out, sizeof out);
+        if (written == 1 && out[0] != 0)
+            return static_cast<std::uint8_t>(out[0]);
+        if (written == 2 && static_cast<std::uint8_t>(out[0]) != 0)
+            return static_cast<std::uint16_t>(static_cast<std::uint8_t>(out[0]) << 8 | static_cast<std::uint8_t>(out[1]));
+        return 0;
     }
 
     Converter m_converter;
-    std::array<bool, 256> m_rowBuilt{};
+    std::bitset<65536> m_known;
     std::array<std::uint16_t, 65536> m_table{};
 };
 

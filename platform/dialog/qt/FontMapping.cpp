@@ -21,7 +21,15 @@ void InstallFontSubstitutions()
 
 QFont FontFromLogFont(const LOGFONT& description)
 {
-    QFont font(ToQString(CString(description.lfFaceName)));
+    // A face named by its substitutes straight away: asked for by its own
+    // name, which no font here has, the toolkit first has fontconfig search
+    // every installed font for it, the largest part of the start-up's cost
+    // beyond a bare dialog's.
+    const QString face = ToQString(CString(description.lfFaceName));
+    QFont font(face);
+    const QStringList substitutes = QFont::substitutes(face);
+    if (!substitutes.isEmpty())
+        font.setFamilies(substitutes);
     const int height = description.lfHeight < 0 ? -description.lfHeight : description.lfHeight;
     if (height > 0)
         font.setPixelSize(height);

@@ -140,4 +140,42 @@ TEST(ChainScan, ALongScanShowsItsWindowAndEscStopsIt)
     });
 }
 
+struct PartialCase {
+    const char* name;
+    std::uint64_t imageBytes;
+};
+
+// What the drive holds of a card whose boot record claims 2 TB, and a drive
+// that ends inside the reserved sectors.
+const PartialCase kPartials[] = {
+    {"FirstTenMiBOf2TB", 10 << 20},
+    {"EndsBeforeTheFat", 8192},
+};
+
+class PartialDump : public ::testing::TestWithParam<PartialCase> {};
+
+TEST_P(PartialDump, TheStepBackScansWhatTheDumpHoldsAndBeeps)
+{
+    imagetools::TempDir dir;
+    const std::string image = dir.File("partial.img");
+    ASSERT_TRUE(deeptree::MakeClaimingFat32(image, GetParam().imageBytes, 0xFFFFFFFF, 524288, 64));
+    CTestDeviceLayer devices;
+    devices.AddImage(0, image);
+    BeepCounter beeps;
+    RunProgram([&](CWnd& main) {
+        Type(main, IDC_CLUSTER, "1000");
+        Press(main, IDC_GO_TO_CLUSTER);
+        const std::string before = Shown(main, IDC_ADDRESS);
+        wd::PressKey(main, VK_LEFT, wd::kControl);
+        // No cluster points at 1000: a beep, the page stays, and no scan
+        // went on long enough to need its window.
+        EXPECT_EQ(beeps.Count(), 1);
+        EXPECT_EQ(Shown(main, IDC_ADDRESS), before);
+        EXPECT_EQ(ShownWindow(QString::fromUtf8("前のクラスタ")), nullptr);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileCard, PartialDump, ::testing::ValuesIn(kPartials),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -24,8 +24,10 @@ struct ColumnLook {
 };
 
 constexpr ColumnLook kColumns[] = {
-    {"パス", LVCFMT_LEFT, 250},  {"サイズ", LVCFMT_RIGHT, 90}, {"先頭クラスタ", LVCFMT_RIGHT, 80},
-    {"クラスタ数", LVCFMT_RIGHT, 70}, {"属性", LVCFMT_LEFT, 60},  {"状態", LVCFMT_LEFT, 90},
+    // Wide enough for the largest size an entry states (20 digits and 6
+    // commas) and the largest cluster number, so that no number is cut.
+    {"パス", LVCFMT_LEFT, 250},  {"サイズ", LVCFMT_RIGHT, 180}, {"先頭クラスタ", LVCFMT_RIGHT, 90},
+    {"クラスタ数", LVCFMT_RIGHT, 90}, {"属性", LVCFMT_LEFT, 60},  {"状態", LVCFMT_LEFT, 90},
 };
 
 void SetControlText(CWnd& dialog, int id, const char* text)
@@ -239,8 +241,9 @@ CString CFileListDlg::PathShown(std::uint32_t row) const
 {
     // Far more than any window shows, little enough to make at every paint.
     constexpr std::size_t kMostPathBytes = 1024;
-    const CString ellipsis = ResourceText("…");
-    return ShowControls(PathText(*m_walk, row, kMostPathBytes, ellipsis.View()));
+    // Three dots rather than "…", which a terminal of East Asian width
+    // draws two cells wide.
+    return ShowControls(PathText(*m_walk, row, kMostPathBytes, "..."));
 }
 
 void CFileListDlg::OnGetDispInfo(NMHDR* header, LRESULT* /*result*/)

@@ -199,6 +199,28 @@ TEST_F(ListWindow, StoredRowsShowUnderTheirHeadingsAndReadBack)
     EXPECT_EQ(wd::ListHeadings(m_dialog.m_files).size(), 3u) << "the columns stay";
 }
 
+TEST_F(ListWindow, TextWiderThanItsColumnKeepsBothEndsAroundTheMark)
+{
+    FillFiles(2);
+    std::string path = "/DCIM";
+    for (int i = 0; i < 8; ++i)
+        path += "/深いフォルダ";
+    path += "/IMG_0001.JPG";
+    m_dialog.m_files.SetItemText(1, 0, wd::FromUtf8(path.c_str()));
+    wd::PaintNow(m_dialog);
+#if MORVANE_DESKTOP_BACK_END
+    const std::string mark = "…";
+#else
+    const std::string mark = "~";
+#endif
+    // The end of a path names the file: it stays in view, as its start does.
+    const std::string shown = wd::ShownListCell(m_dialog.m_files, 1, 0);
+    EXPECT_NE(shown.find(mark), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("/DC", 0), 0u) << shown;
+    EXPECT_TRUE(shown.ends_with(".JPG")) << shown;
+    EXPECT_EQ(wd::ShownListCell(m_dialog.m_files, 0, 0), "name 0") << "a text that fits shows whole";
+}
+
 TEST_F(ListWindow, OwnerDataListAsksOnlyForTheRowsItShows)
 {
     m_dialog.SetOwnerRows(100000);

@@ -66,6 +66,9 @@ struct TreeItem {
     bool chained = true;     // clusters chained in the FAT, else NoFatChain
     bool fragmented = false; // a chained file of two or more clusters split by a free cluster
     bool deleted = false;    // entries marked deleted, clusters left free
+    // A file's length as its entry states it, where that is not `size`: a
+    // hostile entry that claims more than its clusters hold. 0: `size`.
+    std::uint64_t statedSize = 0;
 };
 
 // Writes the items, in order, into the exFAT volume at byte `volumeStart` of

@@ -129,7 +129,8 @@ bool AddTree(const std::string& path, std::int64_t volumeStart, const std::vecto
             folders[item.path] = Folder{t.Cluster(first), t.Cluster(first) + clusters * t.clusterSize};
 
         const std::vector<std::uint8_t> set =
-            MakeEntrySet({name, item.directory, item.chained, item.deleted, length, first});
+            MakeEntrySet({name, item.directory, item.chained, item.deleted,
+                          item.statedSize != 0 && !item.directory ? item.statedSize : length, first});
         Folder& into = folders[parent];
         std::copy(set.begin(), set.end(), t.bytes.begin() + static_cast<std::ptrdiff_t>(into.slot));
         into.slot += set.size();

@@ -54,4 +54,22 @@ bool MakeBigSector16(const std::string& path)
                 "-R", "1", "-f", "2", "-r", "512", path, "32768"});
 }
 
+bool MakeFarCard2TiB(const std::string& path)
+{
+    return MakePartitionedCard(path, "2T", "4294836224,131072,6",
+                               {"-F", "16", "--invariant", "-i", "2a2a2a2a", "-n", "FAR2TIB", "-s", "4", "-R", "4", "-f",
+                                "2", "-r", "512", "--offset", "4294836224", path, "65536"});
+}
+
+bool MakeFarCard4TiB(const std::string& path)
+{
+    return MakePartitionedCard(path, "4T",
+                               "label: gpt\n"
+                               "label-id: 4D6F7276-616E-6500-0000-000000000004\n"
+                               "start=8589672448, size=131072, type=EBD0A0A2-B9E5-4433-87C0-68B6B72699C7, "
+                               "uuid=4D6F7276-616E-6500-0004-000000000001",
+                               {"-F", "16", "--invariant", "-i", "4a4a4a4a", "-n", "FAR4TIB", "-s", "4", "-R", "4", "-f",
+                                "2", "-r", "512", "--offset", "8589672448", path, "65536"});
+}
+
 }  // namespace fatimages

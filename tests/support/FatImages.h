@@ -32,4 +32,14 @@ bool MakeCard32(const std::string& path);
 // bytes 510 and 511 only, not at the end of the 4096-byte sector.
 bool MakeBigSector16(const std::string& path);
 
+// Huge cards, sparse but for their partition table and a 64 MiB FAT16 volume
+// at the far end (4 sectors per cluster, 4 reserved sectors, 2 FATs, 512
+// root entries), whose region addresses take eleven hexadecimal digits:
+// 2 TiB with a master boot record whose first partition (type 6) is the last
+// one it can place, from sector 4294836224 (byte 0x1fffc000000); 4 TiB with
+// a GUID partition table whose one partition starts at sector 8589672448
+// (byte 0x3fff8000000).
+bool MakeFarCard2TiB(const std::string& path);
+bool MakeFarCard4TiB(const std::string& path);
+
 }  // namespace fatimages

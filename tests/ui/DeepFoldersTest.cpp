@@ -70,7 +70,7 @@ TEST_P(DeepFolders, AreListedWithTheNameOfEachPathInView)
         const std::string end = deepest + "/END.TXT";
         ASSERT_GE(path.size(), end.size());
         EXPECT_EQ(path.substr(path.size() - end.size()), end);
-        EXPECT_NE(path.find("…"), std::string::npos) << path.substr(0, 200);
+        EXPECT_NE(path.find("/.../"), std::string::npos) << path.substr(0, 200);
         EXPECT_LT(path.size(), 4096u);
     });
 }

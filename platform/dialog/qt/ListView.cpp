@@ -27,6 +27,9 @@ ListView::ListView(WindowRecords& records, QWidget* parent) : QTableView(parent)
     setTabKeyNavigation(false);
     setShowGrid(false);
     setWordWrap(false);
+    // A text wider than its column keeps both ends, so that the name at the
+    // end of a deep path stays in view.
+    setTextElideMode(Qt::ElideMiddle);
     setCornerButtonEnabled(false);
     setSortingEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -10,7 +10,8 @@ class WindowRecords;
 
 // The window system's list view in report view, on a table view over a
 // model of our own: whole rows selected one at a time, no grid, no row
-// headings, clickable column headings. The keys move the selection as the
+// headings, clickable column headings; a text wider than its column is cut
+// in the middle. The keys move the selection as the
 // window system's list does (Home and End to the first and last row, PageUp
 // and PageDown first to the edge of the page, then a page further; Left and
 // Right scroll sideways); Tab leaves it. Enter and a double click open the

@@ -176,6 +176,10 @@ void CTerminalWindowSystem::SetWindowText(HWND window, const CString& text)
         record->top = 0;
         record->left = 0;
     }
+    // A label's or button's text may need cells its place lacks, or give
+    // back those an earlier one took.
+    if (record->kind == Kind::Static || record->kind == Kind::Button)
+        LayOut(record->dialog);
 }
 
 CString CTerminalWindowSystem::GetWindowText(HWND window) const

@@ -43,6 +43,7 @@ public:
     void GiveTextsTheirWidth();
     void FitWidth();
     int FitHeight(int height, int maxHeight);
+    void GiveProgramTextsTheirWidth();
     std::vector<CellRect> Rooms(int width) const;
 
     int Bottom() const
@@ -91,8 +92,16 @@ private:
         }
         return true;
     }
-    int ExtendRight(std::size_t i, int wanted);
-    int ExtendLeft(std::size_t i, int wanted);
+    // The width of a text that stays as the template gave it; a text the
+    // program sets may change, and is given cells only at the end.
+    int FixedTextWidth(std::size_t i) const { return m_items[i].setByProgram ? 0 : m_items[i].textWidth; }
+    bool Lends(std::size_t j, const CellRect& cell) const;
+    bool Touches(std::size_t i, const CellRect& beyond) const;
+    bool Take(std::size_t i, const CellRect& cell, const CellRect& beyond, bool apart);
+    // `apart`: only where a blank cell stays between its text and the next.
+    int ExtendRight(std::size_t i, int wanted, bool apart = false);
+    int ExtendLeft(std::size_t i, int wanted, bool apart = false);
+    int Extend(std::size_t i, int wanted, bool apart = false);
     int PushNeighbour(std::size_t i, int wanted);
 
     std::span<const CellLayoutItem> m_items;
@@ -173,25 +182,99 @@ void CLayoutWork::AlignLabelsWithTheirFields()
     }
 }
 
-int CLayoutWork::ExtendRight(std::size_t i, int wanted)
+bool CLayoutWork::Lends(std::size_t j, const CellRect& cell) const
+{
+    // A fixed one-line label wider than its text has blank cells on the side
+    // its alignment leaves open: "DATA" in five cells can spare its fifth.
+    const CellLayoutItem& item = m_items[j];
+    const CellRect& cells = m_cells[j];
+    if (item.role != Role::Label || item.setByProgram || item.textWidth <= 0 || cells.height != 1 ||
+        cells.width <= item.textWidth)
+        return false;
+    if (item.align == Align::Left)
+        return cell.left == cells.Right() - 1;
+    if (item.align == Align::Right)
+        return cell.left == cells.left;
+    return false;
+}
+
+bool CLayoutWork::Touches(std::size_t i, const CellRect& beyond) const
+{
+    // A frame's border does not run into a text as another text does.
+    for (std::size_t j = 0; j < m_cells.size(); ++j) {
+        if (j != i && m_items[j].role != Role::Frame && Meet(Drawn(j), beyond))
+            return true;
+    }
+    return false;
+}
+
+bool CLayoutWork::Take(std::size_t i, const CellRect& cell, const CellRect& beyond, bool apart)
+{
+    if (apart && Touches(i, beyond))
+        return false;
+    if (Free(cell, i))
+        return true;
+    if (cell.left < 0 || cell.Right() > m_width || cell.top < 0)
+        return false;
+    std::vector<std::size_t> lenders;
+    for (std::size_t j = 0; j < m_cells.size(); ++j) {
+        if (j == i || !Draws(j, cell))
+            continue;
+        if (!Lends(j, cell))
+            return false;
+        lenders.push_back(j);
+    }
+    for (std::size_t j : lenders) {
+        if (m_cells[j].left == cell.left)
+            ++m_cells[j].left;
+        --m_cells[j].width;
+    }
+    return true;
+}
+
+int CLayoutWork::ExtendRight(std::size_t i, int wanted, bool apart)
 {
     CellRect& cells = m_cells[i];
     int got = 0;
-    while (got < wanted && Free({cells.Right(), cells.top, 1, cells.height}, i)) {
+    while (got < wanted &&
+           Take(i, {cells.Right(), cells.top, 1, cells.height}, {cells.Right() + 1, cells.top, 1, cells.height}, apart)) {
         ++cells.width;
         ++got;
     }
     return got;
 }
 
-int CLayoutWork::ExtendLeft(std::size_t i, int wanted)
+int CLayoutWork::ExtendLeft(std::size_t i, int wanted, bool apart)
 {
     CellRect& cells = m_cells[i];
     int got = 0;
-    while (got < wanted && Free({cells.left - Mark(i) - 1, cells.top, 1, cells.height}, i)) {
+    const auto at = [&](int offset) { return CellRect{cells.left - Mark(i) - offset, cells.top, 1, cells.height}; };
+    while (got < wanted && Take(i, at(1), at(2), apart)) {
         --cells.left;
         ++cells.width;
         ++got;
+    }
+    return got;
+}
+
+int CLayoutWork::Extend(std::size_t i, int wanted, bool apart)
+{
+    // First to the side its alignment leaves open, then to the other.
+    const Align align = m_items[i].align;
+    int got = 0;
+    if (align == Align::Right) {
+        got += ExtendLeft(i, wanted, apart);
+        got += ExtendRight(i, wanted - got, apart);
+    } else if (align == Align::Centre) {
+        while (got < wanted) {
+            const int step = ExtendRight(i, 1, apart) + ExtendLeft(i, 1, apart);
+            if (step == 0)
+                break;
+            got += step;
+        }
+    } else {
+        got += ExtendRight(i, wanted, apart);
+        got += ExtendLeft(i, wanted - got, apart);
     }
     return got;
 }
@@ -224,27 +307,15 @@ void CLayoutWork::GiveTextsTheirWidth()
 {
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         const CellLayoutItem& item = m_items[i];
-        if (item.textWidth <= 0 || item.role == Role::Frame || item.role == Role::Pane)
+        const int textWidth = FixedTextWidth(i);
+        if (textWidth <= 0 || item.role == Role::Frame || item.role == Role::Pane)
             continue;
         CellRect& cells = m_cells[i];
         const int room = item.role == Role::Label ? cells.width * cells.height : cells.width;
-        int wanted = item.textWidth - room;
+        int wanted = textWidth - room;
         if (wanted <= 0)
             continue;
-        if (item.align == Align::Right) {
-            wanted -= ExtendLeft(i, wanted);
-            wanted -= ExtendRight(i, wanted);
-        } else if (item.align == Align::Centre) {
-            while (wanted > 0) {
-                const int got = ExtendRight(i, 1) + ExtendLeft(i, 1);
-                if (got == 0)
-                    break;
-                wanted -= got;
-            }
-        } else {
-            wanted -= ExtendRight(i, wanted);
-            wanted -= ExtendLeft(i, wanted);
-        }
+        wanted -= Extend(i, wanted);
         if (wanted > 0)
             wanted -= PushNeighbour(i, wanted);
         // The last resort of a label: more lines, where the rows under it
@@ -268,7 +339,7 @@ void CLayoutWork::FitWidth()
             continue;
         const int least = role == Role::Pane    ? kMinPaneWidth
                           : role == Role::Field ? std::min(cells.width, 8)
-                                                : std::min(cells.width, std::max(1, m_items[i].textWidth));
+                                                : std::min(cells.width, std::max(1, FixedTextWidth(i)));
         // Only where that brings it inside: moving it would cover another.
         if (m_width - cells.left >= least)
             cells.width = m_width - cells.left;
@@ -369,6 +440,30 @@ int CLayoutWork::FitHeight(int height, int maxHeight)
     return height - static_cast<int>(removed.size());
 }
 
+void CLayoutWork::GiveProgramTextsTheirWidth()
+{
+    // After the fitting, so that a long number never reflows the window: it
+    // takes only cells that nothing else needs, and where there are too few
+    // it shows cut with a mark when drawn. A number does not wrap.
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        const CellLayoutItem& item = m_items[i];
+        if (!item.setByProgram || item.role != Role::Label || m_cells[i].height != 1 ||
+            item.textWidth <= m_cells[i].width)
+            continue;
+        const int room = Rooms(m_width)[i].width;
+        if (item.textWidth <= room)
+            continue;
+        // Where it can, it keeps a blank cell from the text beside it, so
+        // that "DISK" and its size do not read as one word; it gives that
+        // cell up only where that makes the text whole.
+        Extend(i, item.textWidth - m_cells[i].width, true);
+        const std::vector<CellRect> apart = m_cells;
+        Extend(i, item.textWidth - m_cells[i].width);
+        if (m_cells[i].width < item.textWidth)
+            m_cells = apart;
+    }
+}
+
 std::vector<CellRect> CLayoutWork::Rooms(int width) const
 {
     // A text the program sets may be longer than its place: it reaches into
@@ -419,6 +514,7 @@ CellLayout LayOutCells(std::span<const CellLayoutItem> items, int naturalWidth, 
     work.FitWidth();
     int height = std::max(naturalHeight, work.Bottom() + margin);
     height = work.FitHeight(height, std::max(1, maxHeight));
+    work.GiveProgramTextsTheirWidth();
 
     CellLayout layout;
     layout.width = std::max(width, work.Right());

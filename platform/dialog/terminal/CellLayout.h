@@ -13,7 +13,9 @@
 // units put it and then, without ever covering another control, gives
 // each fixed text the cells it needs, keeps what a group box holds inside
 // its frame, reflows the controls into a narrow screen and takes spare rows
-// out of a short one.
+// out of a short one. Last, a text the program set that its room cannot
+// hold takes the free cells it needs beside it, so that a number shows
+// whole wherever the screen has the cells for it.
 
 struct CellLayoutItem {
     enum class Role : unsigned char {
@@ -35,10 +37,12 @@ struct CellLayoutItem {
     int unitTop = 0;
     int unitBottom = 0;
     // The cells its text needs on one line; 0 when it needs nothing more
-    // than its place (a text the program sets later spills at drawing).
+    // than its place.
     int textWidth = 0;
     // A label whose text the program sets: it may spill into free cells
-    // beside it when drawn, as far as its room reaches.
+    // beside it when drawn, as far as its room reaches; its textWidth is
+    // that of the text it holds now, which takes free cells of its own only
+    // where even its room is too narrow for it.
     bool setByProgram = false;
     // The focus mark takes the cell before the control.
     bool focusMark = false;

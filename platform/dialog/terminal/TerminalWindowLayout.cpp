@@ -51,10 +51,8 @@ CellLayoutItem ItemOf(const TerminalWindow& window)
         if (type == SS_ICON)
             break;
         // The program's own labels keep their text; the others it sets.
-        if (window.id == -1)
-            item.textWidth = CaptionWidth(window.text, (window.style & SS_NOPREFIX) == 0);
-        else
-            item.setByProgram = true;
+        item.textWidth = CaptionWidth(window.text, (window.style & SS_NOPREFIX) == 0);
+        item.setByProgram = window.id != -1;
         break;
     case Kind::GroupBox: item.role = Role::Frame; break;
     case Kind::Button:

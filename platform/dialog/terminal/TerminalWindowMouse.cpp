@@ -122,13 +122,25 @@ std::vector<int> CTerminalWindowSystem::ListColumnCells(const TerminalWindow& wi
     // an average character of its font; a column keeps room for its whole
     // heading, which names what it holds.
     constexpr int kDesktopPixelsPerCharacter = 7;
+    const CellRect inside = ListInside(window, window.cells);
+    const int firstRow = window.top;
+    const int rowsShown = inside.height - 1;  // under the heading
     for (int c = 0; c < list->ColumnCount(); ++c) {
         const auto index = static_cast<std::size_t>(c);
         const int pixels = index < window.columnWidths.size() && window.columnWidths[index] >= 0
                                ? window.columnWidths[index]
                                : list->ColumnAt(c).width;
         const int heading = TextWidth(MultiByteToUtf32(list->ColumnAt(c).heading.View())) + 1;
-        widths.push_back(pixels >= 0 ? std::max({1, heading, pixels / kDesktopPixelsPerCharacter}) : heading + 1);
+        const int given = pixels >= 0 ? std::max({1, heading, pixels / kDesktopPixelsPerCharacter}) : heading + 1;
+        // A terminal's characters do not shrink as a desktop's font does: a
+        // column widens to its widest text shown (and the cell between
+        // columns), as far as the list shows at once, so that a number such
+        // as a size of terabytes is never cut. What is wider still is cut
+        // with a mark when drawn.
+        int widest = 0;
+        for (int row = firstRow; row < firstRow + rowsShown && list->HasRow(row); ++row)
+            widest = std::max(widest, TextWidth(MultiByteToUtf32(list->Text(row, c).View())) + 1);
+        widths.push_back(std::max(given, std::min(widest, inside.width)));
     }
     return widths;
 }

@@ -5,6 +5,7 @@
 #include "CellChrome.h"
 #include "CodePageLines.h"
 #include "DialogUnitsToCells.h"
+#include "TextCut.h"
 #include "platform/dialog/CControlModel.h"
 #include "platform/dialog/CommonControls.h"
 
@@ -122,7 +123,8 @@ void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& win
         }
         const DWORD type = window.style & SS_TYPEMASK;
         for (int i = 0; i < cells.height && i < std::ssize(lines); ++i) {
-            const std::u32string& line = lines[static_cast<std::size_t>(i)];
+            // What even its room cannot hold shows cut, with the mark.
+            const std::u32string line = ElideMiddle(lines[static_cast<std::size_t>(i)], room.width);
             const int width = TextWidth(line);
             // Aligned in its own cells; a longer text spills to the side the
             // alignment leaves open, as far as its room goes.
@@ -150,7 +152,7 @@ void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& win
         std::u32string compact =
             (window.defaultButton ? U"[" : U"<") + caption + (window.defaultButton ? U"]" : U">");
         if (TextWidth(compact) > cells.width)
-            compact = caption;
+            compact = ElideMiddle(caption, cells.width);
         m_grid.WriteText(cells.left + std::max(0, (cells.width - TextWidth(compact)) / 2), cells.top, compact, style);
         break;
     }
@@ -263,11 +265,19 @@ void CTerminalWindowSystem::PaintList(const TerminalWindow& window, CellRect cel
         int column = inside.left - window.left;
         for (int c = 0; c < list->ColumnCount(); ++c) {
             const int width = widths[static_cast<std::size_t>(c)];
-            const std::u32string text = MultiByteToUtf32(cellText(c).View());
-            const int textWidth = TextWidth(text);
+            // A text wider than its column keeps both its ends; one that the
+            // list's edge cuts shows the mark at that edge.
+            std::u32string text = ElideMiddle(MultiByteToUtf32(cellText(c).View()), width - 1);
             int at = column;
             if ((list->ColumnAt(c).format & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT)
-                at = column + std::max(0, width - 1 - textWidth);
+                at = column + std::max(0, width - 1 - TextWidth(text));
+            if (at + TextWidth(text) > inside.Right())
+                text = CutEnd(text, inside.Right() - at);
+            if (at < inside.left && at + TextWidth(text) > inside.left) {
+                const int shown = at + TextWidth(text) - inside.left;
+                text = CutStart(text, shown);
+                at = inside.left + shown - TextWidth(text);
+            }
             const CellRect before = m_grid.Clip();
             m_grid.SetClip(Intersect(before, {column, row, width - 1, 1}));
             m_grid.WriteText(at, row, text, style);

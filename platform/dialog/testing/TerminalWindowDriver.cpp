@@ -283,6 +283,22 @@ std::string Text(const CWnd& control)
     return Utf8(System().GetWindowText(control.GetSafeHwnd()));
 }
 
+bool ShowsWholeText(const CWnd& control)
+{
+    // On its row of the dialog, wherever the layout let it reach.
+    const HWND window = control.GetSafeHwnd();
+    const TerminalWindow* record = System().WindowOf(window);
+    if (record == nullptr)
+        return false;
+    std::u32string text;
+    for (char32_t ch : MultiByteToUtf32(record->text.View())) {
+        if (ch != U'&')
+            text.push_back(ch);
+    }
+    const CellRect frame = System().FrameOf(record->dialog);
+    return GridText(frame.left, System().CellsOf(window).top, frame.width).find(Utf8Of(text)) != std::string::npos;
+}
+
 std::string Utf8(const CString& text)
 {
     return Utf8Of(MultiByteToUtf32(text.View()));
@@ -362,6 +378,16 @@ std::vector<std::vector<std::string>> ListRows(const CWnd& list, ListRange range
         rows.push_back(std::move(texts));
     }
     return rows;
+}
+
+std::string ShownListCell(const CWnd& list, int row, int column)
+{
+    const CellRect line = System().ListRowCells(list.GetSafeHwnd(), row);
+    const CellRect heading = System().ListHeadingCells(list.GetSafeHwnd(), column);
+    std::string shown = GridText(heading.left, line.top, heading.width);
+    shown.erase(0, shown.find_first_not_of(' '));
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    return line.height == 0 ? std::string() : shown;
 }
 
 int FirstShownListRow(const CWnd& list)

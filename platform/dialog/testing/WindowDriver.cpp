@@ -15,7 +15,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QStyleOption>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -264,6 +267,24 @@ std::string Text(const CWnd& control)
     return GetWidgetText(WidgetOf(control)).toStdString();
 }
 
+bool ShowsWholeText(const CWnd& control)
+{
+    const QWidget* widget = WidgetOf(control);
+    const QString text = GetWidgetText(widget);
+    const int needed = widget->fontMetrics().horizontalAdvance(QString(text).remove(QLatin1Char('&')));
+    if (auto* button = qobject_cast<const QPushButton*>(widget)) {
+        // Where the style draws a push button's caption: inside its bevel
+        // and margins.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width() >= needed;
+    }
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->contentsRect().width() >= needed;
+    return false;
+}
+
 std::string Utf8(const CString& text)
 {
     return ToQString(text).toStdString();
@@ -373,6 +394,21 @@ std::vector<std::vector<std::string>> ListRows(const CWnd& list, ListRange range
         rows.push_back(std::move(cells));
     }
     return rows;
+}
+
+std::string ShownListCell(const CWnd& list, int row, int column)
+{
+    const ListView* view = ListOf(list);
+    if (view == nullptr)
+        return {};
+    const QModelIndex index = view->model()->index(row, column);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    // As the toolkit's style lays a cell's text out: inside the cell, less
+    // the focus frame's margin and a pixel on either side, cut by the
+    // view's elide mode.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int width = view->visualRect(index).width() - 2 * margin;
+    return view->fontMetrics().elidedText(text, view->textElideMode(), width).toStdString();
 }
 
 int FirstShownListRow(const CWnd& list)

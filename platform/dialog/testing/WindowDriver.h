@@ -60,6 +60,9 @@ void PostToLoop(std::function<void()> script);
 
 // What the control shows, as UTF-8 for readable assertions.
 std::string Text(const CWnd& control);
+// Whether a label or button shows its whole text on one line in its place:
+// neither cut by its edge nor standing in for a cut part with a mark.
+bool ShowsWholeText(const CWnd& control);
 std::string Utf8(const CString& text);
 CString FromUtf8(const char* utf8);
 bool IsChecked(const CWnd& control);
@@ -82,6 +85,10 @@ std::string AccessibleRole(const CWnd& control);
 enum class ListRange { Shown, All };
 std::vector<std::string> ListHeadings(const CWnd& list);
 std::vector<std::vector<std::string>> ListRows(const CWnd& list, ListRange range = ListRange::Shown);
+// What a cell of a shown row shows in its column: its whole text, or the
+// text cut to the column with the back end's mark ("…" on the desktop, "~"
+// in a terminal) where it is wider.
+std::string ShownListCell(const CWnd& list, int row, int column);
 // The first row shown.
 int FirstShownListRow(const CWnd& list);
 // A click on the heading of `column`.

@@ -25,6 +25,14 @@ CellLayoutItem Label(CellRect natural, int textWidth, Align align = Align::Left)
     return item;
 }
 
+// A label whose text the program set, `textWidth` cells wide.
+CellLayoutItem ProgramLabel(CellRect natural, int textWidth, Align align)
+{
+    CellLayoutItem item = Label(natural, textWidth, align);
+    item.setByProgram = true;
+    return item;
+}
+
 CellLayoutItem Control(Role role, CellRect natural, int unitTop = -1)
 {
     CellLayoutItem item;
@@ -33,6 +41,13 @@ CellLayoutItem Control(Role role, CellRect natural, int unitTop = -1)
     item.unitTop = unitTop >= 0 ? unitTop : natural.top * 8;
     item.unitBottom = item.unitTop + natural.height * 8;
     item.focusMark = role != Role::Frame && role != Role::Label;
+    return item;
+}
+
+CellLayoutItem Button(CellRect natural, int textWidth)
+{
+    CellLayoutItem item = Control(Role::Button, natural);
+    item.textWidth = textWidth;
     return item;
 }
 
@@ -76,6 +91,20 @@ std::vector<LayoutCase> LayoutCases()
         {"PaneShrinksLast",
          {Control(Role::Field, {1, 0, 6, 1}), Control(Role::Pane, {1, 1, 10, 10})},
          12, 11, 12, 7, {{1, 0, 6, 1}, {1, 1, 10, 6}}, 7},
+        // A number the program set that even its room cannot hold takes the
+        // free cells on both sides, up to the button's focus mark.
+        {"ProgramTextWiderThanItsRoomTakesFreeCells",
+         {Label({0, 0, 4, 1}, 4), ProgramLabel({5, 0, 6, 1}, 9, Align::Right), Button({14, 0, 4, 1}, 4)},
+         20, 1, 40, 10, {{0, 0, 4, 1}, {4, 0, 9, 1}, {14, 0, 4, 1}}, 1},
+        // Where its room holds it, it keeps its place and spills when drawn.
+        {"ProgramTextWithinItsRoomKeepsItsPlace",
+         {Label({0, 0, 4, 1}, 4), ProgramLabel({5, 0, 6, 1}, 7, Align::Right), Button({14, 0, 4, 1}, 4)},
+         20, 1, 40, 10, {{0, 0, 4, 1}, {5, 0, 6, 1}, {14, 0, 4, 1}}, 1},
+        // A label of four letters in five cells lends its blank fifth to the
+        // button beside it, which a field boxes in on the other side.
+        {"FixedLabelLendsItsBlankCell",
+         {Label({0, 0, 5, 1}, 4), Button({6, 0, 4, 1}, 5), Control(Role::Field, {11, 0, 4, 1})},
+         16, 1, 40, 10, {{0, 0, 4, 1}, {5, 0, 5, 1}, {11, 0, 4, 1}}, 1},
         // Too narrow: the pane gives up width, the field wraps below it.
         {"NarrowScreenReflows",
          {Control(Role::Pane, {1, 0, 20, 5}), Control(Role::Button, {1, 5, 6, 1}), Control(Role::Button, {14, 5, 6, 1})},

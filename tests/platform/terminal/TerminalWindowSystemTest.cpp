@@ -3,6 +3,7 @@
 // would report them reaching the dialog through the dialog manager.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,49 @@ TEST_P(TerminalShown, ControlStateIsDrawnInTheGrid)
 INSTANTIATE_TEST_SUITE_P(Controls, TerminalShown, ::testing::ValuesIn(kShownCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The screen's row that holds `text`, "" when none does.
+std::string RowHolding(const std::string& screen, const std::string& text)
+{
+    const std::size_t at = screen.find(text);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t begin = screen.rfind('\n', at) + 1;
+    return screen.substr(begin, screen.find('\n', at) - begin);
+}
+
+TEST_F(TerminalDialog, ProgramTextWiderThanItsPlaceTakesFreeCellsElseShowsTheMark)
+{
+    // The right-aligned label inside the group box: its room reaches the
+    // box's left border, and the cell up to its right border is free.
+    m_dialog.m_lastText = "1,099,511,627,776";
+    m_dialog.UpdateData(FALSE);
+    EXPECT_NE(Screen().find("|1,099,511,627,776|"), std::string::npos) << Screen();
+
+    // More than the box holds: both ends with the mark between, the box's
+    // borders kept.
+    m_dialog.m_lastText = "9,223,372,036,854,775,807";
+    m_dialog.UpdateData(FALSE);
+    const std::string row = RowHolding(Screen(), "~");
+    EXPECT_NE(row.find("|9,223,3"), std::string::npos) << Screen();
+    EXPECT_NE(row.find("~"), std::string::npos) << Screen();
+    EXPECT_NE(row.find("775,807|"), std::string::npos) << Screen();
+
+    // A short text again: the label is back in its own place.
+    m_dialog.m_lastText = "last";
+    m_dialog.UpdateData(FALSE);
+    EXPECT_NE(Screen().find("last |"), std::string::npos) << Screen();
+}
+
+TEST_F(TerminalDialog, ButtonCaptionWiderThanTheWindowShowsBothEndsAroundTheMark)
+{
+    const std::string caption = "BEGIN" + std::string(120, 'x') + "END";
+    m_dialog.GetDlgItem(kOtherButton)->SetWindowText(caption.c_str());
+    const std::string row = RowHolding(Screen(), "BEGIN");
+    EXPECT_NE(row.find("BEGINxx"), std::string::npos) << Screen();
+    EXPECT_NE(row.find("x~x"), std::string::npos) << Screen();
+    EXPECT_NE(row.find("xxEND"), std::string::npos) << Screen();
+}
+
 TEST_F(TerminalDialog, TabTypingAndEnterReachTheDialog)
 {
     for (int i = 0; i < 3; ++i)
@@ -115,7 +159,9 @@ TEST_F(TerminalDialog, TabTypingAndEnterReachTheDialog)
     EXPECT_EQ(m_dialog.m_handled, (std::vector<std::string>{"changed:", "changed:4", "changed:42", "ok"}));
     ASSERT_TRUE(m_dialog.UpdateData(TRUE));
     EXPECT_EQ(m_dialog.m_number, 42);
-    EXPECT_NE(Screen().find(">"), std::string::npos);
+    // The focus mark stays in the cell before the field that was typed in,
+    // which shows what it holds: not just any ">" of the buttons' brackets.
+    EXPECT_TRUE(std::regex_search(Screen(), std::regex("数 *> +42 *\\|"))) << Screen();
 }
 
 TEST_F(TerminalDialog, SpaceTogglesTheFocusedCheckBoxAndEnterOnAButtonPressesIt)
@@ -244,6 +290,47 @@ TEST_F(TerminalLists, RowsHeadingsAndProgressAreDrawn)
     const std::string screen = TerminalSystem().Paint().Text();
     for (const char* shown : {"名前", "大きさ", "KERNEL.SYS", "写真.JPG", "512", "[#", "#.", "<[OK]>", "<キャンセル>"})
         EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+}
+
+TEST_F(TerminalLists, ColumnWidensToItsWidestTextShown)
+{
+    // Eight cells by the program's width; a size of a terabyte needs more.
+    m_files.SetItemText(1, 1, "1,099,511,627,776");
+    const std::string screen = TerminalSystem().Paint().Text();
+    EXPECT_NE(screen.find("README.TXT"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(" 1,099,511,627,776"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("大きさ"), std::string::npos) << screen;
+}
+
+TEST_F(TerminalLists, TextThatTheListsEdgeCutsShowsTheMarkThere)
+{
+    // The first column takes 26 of the list's 33 cells; the size beside it
+    // reaches past the edge.
+    m_files.SetItemText(1, 0, std::string(25, 'n').c_str());
+    m_files.SetItemText(1, 1, "1,099,511,627,776");
+    CTerminalWindowSystem& system = TerminalSystem();
+    const auto shownRow = [&] {
+        const CCellGrid& grid = system.Paint();
+        const CellRect line = system.ListRowCells(m_files.GetSafeHwnd(), 1);
+        std::string row;
+        for (int column = line.left; column < line.Right(); ++column)
+            AppendUtf8(row, grid.At(column, line.top).ch);
+        return row;
+    };
+    std::string row = shownRow();
+    ASSERT_FALSE(row.empty());
+    EXPECT_EQ(row.substr(row.size() - 1), "~") << row;
+    EXPECT_EQ(row.find("1,099,511,627,776"), std::string::npos) << row;
+    EXPECT_NE(row.find(" 1,0"), std::string::npos) << row;
+
+    // Scrolled sideways to its end: the size whole, the name cut at the
+    // list's other edge.
+    system.SetFocus(m_files.GetSafeHwnd());
+    system.Feed(Key(VK_RIGHT));
+    system.HandlePending();
+    row = shownRow();
+    EXPECT_EQ(row.substr(0, 2), "~n") << row;
+    EXPECT_NE(row.find("n 1,099,511,627,776"), std::string::npos) << row;
 }
 
 TEST_F(TerminalLists, ArrowsSelectRowsAndEnterOpensTheSelected)

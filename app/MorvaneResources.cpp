@@ -64,13 +64,16 @@ constexpr DialogItemTemplate kAboutItems[] = {
 constexpr DialogItemTemplate kPartitionItems[] = {
     {kStaticClass, -1, "方式:", kLabel | SS_LEFT, 0, 7, 7, 40, 8},
     {kStaticClass, IDC_PARTITION_SCHEME, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 50, 7, 330, 8},
-    {kStaticClass, -1, "問題:", kLabel | SS_LEFT, 0, 7, 20, 40, 8},
-    {kStaticClass, IDC_PARTITION_FAULTS, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 50, 20, 330, 30},
-    {kStaticClass, -1, "パーティション(&P):", kLabel | SS_LEFT, 0, 7, 55, 100, 8},
+    // The label above the faults names the list and gives their count; a
+    // hostile table can have thousands, so they scroll.
+    {kStaticClass, IDC_PARTITION_FAULT_COUNT, "問題:", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 20, 150, 8},
+    {kListViewClass, IDC_PARTITION_FAULTS, "", kChild | LVS_REPORT | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP, 0, 7, 30,
+     373, 52},
+    {kStaticClass, -1, "パーティション(&P):", kLabel | SS_LEFT, 0, 7, 88, 100, 8},
     {kListViewClass, IDC_PARTITION_LIST, "",
-     kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0, 7, 65, 373, 110},
-    {kButtonClass, IDOK, "表示(&S)", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 270, 181, 50, 14},
-    {kButtonClass, IDCANCEL, "キャンセル", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 330, 181, 50, 14},
+     kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0, 7, 98, 373, 100},
+    {kButtonClass, IDOK, "表示(&S)", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 270, 204, 50, 14},
+    {kButtonClass, IDCANCEL, "キャンセル", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 330, 204, 50, 14},
 };
 
 // The files window: a filter over the list of every folder and file, the
@@ -129,7 +132,7 @@ constexpr DialogTemplate kDialogs[] = {
      "バージョン情報 Morvane", "MS UI Gothic", 9, 0, 0, 1, kAboutItems},
     {IDD_KELDRA_DIALOG, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
      WS_EX_APPWINDOW, 0, 0, 323, 404, "Morvane", "MS UI Gothic", 8, 400, 0, 0, kMainItems},
-    {IDD_PARTITIONS, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 387, 202,
+    {IDD_PARTITIONS, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 387, 225,
      "パーティション", "MS UI Gothic", 8, 400, 0, 0, kPartitionItems},
     {IDD_FILE_LIST, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 360, 247,
      "ファイル一覧", "MS UI Gothic", 9, 0, 0, 1, kFileListItems},

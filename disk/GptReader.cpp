@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Crc32.h"
@@ -123,6 +124,18 @@ CString EntryName(const std::uint8_t* entry)
     return CodePageText(std::u16string_view(units, static_cast<std::size_t>(count)));
 }
 
+// The sectors of an entry from its inclusive LBAs; one before the first, or
+// any LBA before it, means none. Every LBA from 0 to the largest would be
+// 2^64 sectors, one more than the count holds: it is kept at the largest
+// count instead of wrapping to 0, so that no disk has room for it.
+std::uint64_t EntrySectors(std::uint64_t firstLba, std::uint64_t lastLba)
+{
+    if (lastLba < firstLba)
+        return 0;
+    const std::uint64_t span = lastLba - firstLba;
+    return span == std::numeric_limits<std::uint64_t>::max() ? span : span + 1;
+}
+
 void AddRows(CSectorSource& source, const Header& header, PartitionTable& table)
 {
     std::vector<std::size_t> added;
@@ -139,9 +152,7 @@ void AddRows(CSectorSource& source, const Header& header, PartitionTable& table)
         row.typeName = GptTypeName(type);
         row.firstLba = ReadLe64(entry + kFirstLba);
         row.name = EntryName(entry);
-        const std::uint64_t lastLba = ReadLe64(entry + kLastLba);
-        // The last LBA is inclusive; one before the first means no sectors.
-        const std::uint64_t count = lastLba < row.firstLba ? 0 : lastLba - row.firstLba + 1;
+        const std::uint64_t count = EntrySectors(row.firstLba, ReadLe64(entry + kLastLba));
         if (partition::AddRow(table, source, std::move(row), count))
             added.push_back(table.rows.size() - 1);
     }

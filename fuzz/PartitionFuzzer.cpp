@@ -53,7 +53,74 @@ std::size_t CountOverlappingRows(const std::vector<PartitionRow>& rows)
     return count;
 }
 
-void CheckTable(const PartitionTable& table, const CMemorySectorSource& source)
+// Reads `count` bytes at byte `offset` of the disk through the whole sectors
+// that hold them, as the source wants its reads; false outside the disk.
+bool ReadBytes(CMemorySectorSource& source, std::uint64_t offset, std::uint8_t* out, std::size_t count)
+{
+    const std::uint64_t b = source.GetBytesPerSector();
+    const std::uint64_t first = offset / b;
+    const std::uint64_t sectors = (offset + count + b - 1) / b - first;
+    const std::uint64_t diskSectors = static_cast<std::uint64_t>(source.GetDiskSize()) / b;
+    if (first >= diskSectors || sectors > diskSectors - first)
+        return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(sectors * b));
+    if (!source.Read(static_cast<std::int64_t>(first * b), bytes.data(), bytes.size()))
+        return false;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset - first * b), count, out);
+    return true;
+}
+
+// The place of each GPT entry, read again from the header the table was
+// read from, against what the reader made of it: a row spans last - first + 1
+// sectors, an empty entry ends before it starts, and an entry outside the
+// disk ends past its last LBA, however its sector count would wrap.
+void CheckGptEntries(const PartitionTable& table, CMemorySectorSource& source)
+{
+    const std::uint64_t b = source.GetBytesPerSector();
+    const std::uint64_t sectors = static_cast<std::uint64_t>(source.GetDiskSize()) / b;
+    std::uint8_t header[92];
+    const std::uint64_t headerLba = table.scheme == PartitionScheme::kGptPrimary ? 1 : sectors - 1;
+    Require(ReadBytes(source, headerLba * b, header, sizeof header));
+    const std::uint64_t arrayLba = ReadLe64(header + 72);
+    const std::uint32_t entrySize = ReadLe32(header + 84);
+    const auto extent = [&](int number, std::uint64_t& first, std::uint64_t& last) {
+        std::uint8_t lbas[16];
+        Require(number >= 1 && static_cast<std::uint32_t>(number) <= ReadLe32(header + 80));
+        Require(ReadBytes(source, arrayLba * b + static_cast<std::uint64_t>(number - 1) * entrySize + 32, lbas, sizeof lbas));
+        first = ReadLe64(lbas);
+        last = ReadLe64(lbas + 8);
+    };
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    for (const PartitionRow& row : table.rows) {
+        extent(row.number, first, last);
+        Require(row.firstLba == first && first <= last && last < sectors);
+        Require(static_cast<std::uint64_t>(row.size) / b == last - first + 1);
+    }
+    for (const PartitionFault& fault : table.faults) {
+        if (fault.kind != PartitionFaultKind::kEntryEmpty && fault.kind != PartitionFaultKind::kEntryOutsideDisk)
+            continue;
+        extent(fault.number, first, last);
+        if (fault.kind == PartitionFaultKind::kEntryEmpty)
+            Require(last < first);
+        else
+            Require(first <= last && last >= sectors);
+    }
+}
+
+// An empty primary MBR entry says 0 sectors.
+void CheckMbrEntries(const PartitionTable& table, CMemorySectorSource& source)
+{
+    for (const PartitionFault& fault : table.faults) {
+        if (fault.kind != PartitionFaultKind::kEntryEmpty || fault.number > 4)
+            continue;
+        std::uint8_t count[4];
+        Require(ReadBytes(source, 446 + 16 * static_cast<std::uint64_t>(fault.number - 1) + 12, count, sizeof count));
+        Require(ReadLe32(count) == 0);
+    }
+}
+
+void CheckTable(const PartitionTable& table, CMemorySectorSource& source)
 {
     const std::int64_t diskSize = source.GetDiskSize();
     const std::int64_t b = std::max<std::int64_t>(source.GetBytesPerSector(), 1);
@@ -80,6 +147,10 @@ void CheckTable(const PartitionTable& table, const CMemorySectorSource& source)
     }
     if (gpt && table.rows.size() <= 512)
         Require(overlapFaults == CountOverlappingRows(table.rows));
+    if (gpt)
+        CheckGptEntries(table, source);
+    else if (table.scheme == PartitionScheme::kMbr)
+        CheckMbrEntries(table, source);
 }
 
 }  // namespace

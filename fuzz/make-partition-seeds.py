@@ -235,6 +235,8 @@ def seeds():
     bad = [(0, BASIC, 100, 99, "empty"), (1, BASIC, 4000, 5000, "outside"), (2, BASIC, 40, 1000, "a"),
            (3, LINUX, 500, 600, "b"), (4, LINUX, 900, 1200, "c"), (5, BASIC, 1 << 62, (1 << 62) + 5, "far")]
     out["gpt-bad-entries"] = gpt_disk(bad)
+    # Every LBA from 0 to the largest: a sector count of 2^64, which wraps to 0.
+    out["gpt-entry-every-lba"] = gpt_disk([(0, BASIC, 0, (1 << 64) - 1, "every"), (1, LINUX, 40, 99, "a")])
     return out
 
 

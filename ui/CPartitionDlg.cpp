@@ -1,5 +1,6 @@
 #include "CPartitionDlg.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "CKeldraDlg.h"
@@ -26,6 +27,14 @@ constexpr Column kColumns[CPartitionDlg::kColumnCount] = {
     {"表示中", LVCFMT_LEFT, 50},
 };
 
+// The faults' one column is as wide as the longest text, so that a fault is
+// never cut but scrolls into view. A code page 932 byte is about an average
+// character wide (a double-byte one two), which the framework takes as about
+// seven pixels; the padding leaves the cell's margins.
+constexpr int kPixelsPerTextByte = 7;
+constexpr int kFaultPadding = 16;
+constexpr int kLeastFaultWidth = 360;
+
 CString FileSystemName(FatType type)
 {
     // FatTypeName takes every other code for FAT32; a partition may hold none.
@@ -44,6 +53,7 @@ CPartitionDlg::~CPartitionDlg() = default;
 void CPartitionDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_PARTITION_FAULTS, m_faults);
     DDX_Control(pDX, IDC_PARTITION_LIST, m_list);
 }
 
@@ -89,11 +99,7 @@ BOOL CPartitionDlg::OnInitDialog()
     const PartitionTable& table = m_partitions.table;
     if (CWnd* scheme = GetDlgItem(IDC_PARTITION_SCHEME))
         scheme->SetWindowText(table.valid ? DescribeScheme(table.scheme) : ResourceText("パーティションテーブルを読めません"));
-    CString faults;
-    for (const PartitionFault& fault : table.faults)
-        faults += (faults.IsEmpty() ? CString() : CString("\n")) + fault.text;
-    if (CWnd* text = GetDlgItem(IDC_PARTITION_FAULTS))
-        text->SetWindowText(faults.IsEmpty() ? ResourceText("なし") : faults);
+    ShowFaults(table.faults);
 
     for (int column = 0; column < kColumnCount; ++column)
         m_list.InsertColumn(column, ResourceText(kColumns[column].heading), kColumns[column].format,
@@ -112,6 +118,23 @@ BOOL CPartitionDlg::OnInitDialog()
     }
     m_list.SetFocus();
     return FALSE;
+}
+
+void CPartitionDlg::ShowFaults(const std::vector<PartitionFault>& faults)
+{
+    const int count = static_cast<int>(faults.size());
+    CWnd* label = GetDlgItem(IDC_PARTITION_FAULT_COUNT);
+    if (label != nullptr && count > 0)
+        label->SetWindowText(ResourceText("問題 (") + CKeldraDlg::FormatGrouped(count) + ResourceText(" 件):"));
+    int width = kLeastFaultWidth;
+    for (const PartitionFault& fault : faults)
+        width = std::max(width, fault.text.GetLength() * kPixelsPerTextByte + kFaultPadding);
+    m_faults.InsertColumn(0, ResourceText("内容"), LVCFMT_LEFT, width);
+    // A sound table says so where the faults would stand.
+    if (count == 0)
+        m_faults.InsertItem(0, ResourceText("なし"));
+    for (int i = 0; i < count; ++i)
+        m_faults.InsertItem(i, faults[static_cast<std::size_t>(i)].text);
 }
 
 void CPartitionDlg::Choose(int row)

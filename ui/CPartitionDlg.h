@@ -1,16 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "disk/CFatDisk.h"
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/CListCtrl.h"
 
-// The partition window: the drive's scheme, what is wrong with its table,
-// and one row per partition with the file system found there and a mark on
-// the volume shown. Enter, a double click or 表示 chooses a row; Esc or
-// キャンセル changes nothing. The table is read before the window opens, so
-// that the window itself never touches the drive.
+// The partition window: the drive's scheme, what is wrong with its table
+// (every fault, in a list under their count), and one row per partition
+// with the file system found there and a mark on the volume shown. Enter, a
+// double click or 表示 chooses a row; Esc or キャンセル changes nothing. The
+// table is read before the window opens, so that the window itself never
+// touches the drive.
 class CPartitionDlg : public CDialog {
 public:
     CPartitionDlg(const DrivePartitions& partitions, CWnd* parent);
@@ -32,8 +34,10 @@ private:
     void OnBnClickedOk();
     void OnItemActivate(NMHDR* header, LRESULT* result);
     void Choose(int row);
+    void ShowFaults(const std::vector<PartitionFault>& faults);
 
     const DrivePartitions& m_partitions;
+    CListCtrl m_faults;
     CListCtrl m_list;
     std::int64_t m_chosenStart = -1;
 };

@@ -53,6 +53,7 @@ inline constexpr int IDC_FAT_TYPE = 1024;
 inline constexpr int IDC_PARTITION_SCHEME = 1100;
 inline constexpr int IDC_PARTITION_FAULTS = 1101;
 inline constexpr int IDC_PARTITION_LIST = 1102;
+inline constexpr int IDC_PARTITION_FAULT_COUNT = 1103;
 
 // Controls of the files window.
 inline constexpr int IDC_FILE_FILTER = 1300;

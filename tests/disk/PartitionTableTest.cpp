@@ -247,6 +247,63 @@ TEST_F(PartitionReader, GptEntriesThatAreNoRows)
     EXPECT_EQ(table.faults[4].other, 4);
 }
 
+// Where one entry lies, from its first and last LBA (GPT) or its first LBA
+// and count (MBR), on a disk of 4096 sectors: a row of the size it says, or
+// the fault. No sum or count may wrap into a small one.
+struct ExtentCase {
+    const char* name;
+    bool gpt;
+    std::uint64_t first;
+    std::uint64_t lastOrCount;
+    std::int64_t sectors;  // of the row; 0 for none
+    Kind fault;            // when there is no row
+};
+
+class EntryExtent : public PartitionReader, public testing::WithParamInterface<ExtentCase> {};
+
+TEST_P(EntryExtent, GivesItsRowOrItsFault)
+{
+    const ExtentCase& c = GetParam();
+    CMemorySectorSource source(512, 4096 * 512);
+    if (c.gpt) {
+        PlaceGpt(source, {.entries = {{0, kBasicData, c.first, c.lastOrCount, u"x"}}});
+    } else {
+        const auto first = static_cast<std::uint32_t>(c.first);
+        source.Place(0, BootRecordWithEntries({{0x0C, first, static_cast<std::uint32_t>(c.lastOrCount)}}));
+    }
+    const PartitionTable& table = Read(source);
+    if (c.sectors > 0) {
+        ASSERT_EQ(table.rows.size(), 1U);
+        EXPECT_TRUE(table.faults.empty());
+        EXPECT_EQ(table.rows[0].start, static_cast<std::int64_t>(c.first) * 512);
+        EXPECT_EQ(table.rows[0].size, c.sectors * 512);
+    } else {
+        EXPECT_TRUE(table.rows.empty());
+        EXPECT_EQ(FaultKinds(), std::vector<Kind>{c.fault});
+        ASSERT_EQ(table.faults.size(), 1U);
+        EXPECT_EQ(table.faults[0].number, 1);
+    }
+}
+
+constexpr std::uint64_t kLargestLba = ~std::uint64_t{0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryExtent,
+    testing::Values(ExtentCase{"GptEveryLba", true, 0, kLargestLba, 0, Kind::kEntryOutsideDisk},
+                    ExtentCase{"GptFromOneToTheLargestLba", true, 1, kLargestLba, 0, Kind::kEntryOutsideDisk},
+                    ExtentCase{"GptLargestLbaAlone", true, kLargestLba, kLargestLba, 0, Kind::kEntryOutsideDisk},
+                    ExtentCase{"GptOnePastTheEnd", true, 4096, 4096, 0, Kind::kEntryOutsideDisk},
+                    ExtentCase{"GptTheWholeDisk", true, 0, 4095, 4096, {}},
+                    ExtentCase{"GptTheLastSector", true, 4095, 4095, 1, {}},
+                    ExtentCase{"GptEndsJustBeforeItStarts", true, 100, 99, 0, Kind::kEntryEmpty},
+                    ExtentCase{"GptEndsLongBeforeItStarts", true, kLargestLba, 0, 0, Kind::kEntryEmpty},
+                    ExtentCase{"MbrNoSectors", false, 2048, 0, 0, Kind::kEntryEmpty},
+                    ExtentCase{"MbrLargestStartAndCount", false, 0xFFFFFFFF, 0xFFFFFFFF, 0, Kind::kEntryOutsideDisk},
+                    ExtentCase{"MbrLargestCount", false, 1, 0xFFFFFFFF, 0, Kind::kEntryOutsideDisk},
+                    ExtentCase{"MbrTheLastSector", false, 4095, 1, 1, {}},
+                    ExtentCase{"MbrOnePastTheEnd", false, 4095, 2, 0, Kind::kEntryOutsideDisk}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PartitionReader, MbrPrimaryEntries)
 {
     CMemorySectorSource source(512, 8192 * 512);

@@ -1,18 +1,25 @@
 // The partition window on partitioned images made by sfdisk, mkfs.fat and
 // mkfs.exfat: its rows, the mark on the volume shown, choosing a partition
 // (double click, Enter, the system menu), Esc, and the way back to the
-// default volume. Expected values come from the recipes' layouts.
+// default volume. Expected values come from the recipes' layouts. Hand-made
+// tables with thousands of faults show that each one is listed whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "CMemorySectorSource.h"
 #include "CTestDeviceLayer.h"
+#include "FaultyPartitionDisks.h"
 #include "ImageTools.h"
 #include "PartitionImages.h"
 #include "ProgramRun.h"
 #include "SkipOrFail.h"
+#include "disk/PartitionTableReader.h"
 #include "platform/dialog/CWnd.h"
+#include "platform/dialog/CommonControls.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/ResourceIds.h"
 
@@ -51,6 +58,14 @@ protected:
         return rows;
     }
     static void CtrlP(CWnd& dialog) { wd::PressKey(dialog, 'P', wd::kControl); }
+    // The texts of the faults list, one a row.
+    static std::vector<std::string> Faults(CWnd& window)
+    {
+        std::vector<std::string> texts;
+        for (const std::vector<std::string>& row : wd::ListRows(*window.GetDlgItem(IDC_PARTITION_FAULTS), wd::ListRange::All))
+            texts.push_back(row.at(0));
+        return texts;
+    }
 
     imagetools::TempDir m_dir;
     std::string m_image = m_dir.File("disk.img");
@@ -66,7 +81,8 @@ TEST_F(PartitionWindow, MacLikeCardShowsBothPartitionsAndTheExFatOneWhenChosen)
         EXPECT_EQ(Shown(dialog, IDC_FAT_TYPE), "FAT32");
         const Rows rows = WithWindow(dialog, CtrlP, [](CWnd& window, CWnd& list) {
             EXPECT_EQ(Shown(window, IDC_PARTITION_SCHEME), "GPT (プライマリヘッダ)");
-            EXPECT_EQ(Shown(window, IDC_PARTITION_FAULTS), "なし");
+            EXPECT_EQ(Shown(window, IDC_PARTITION_FAULT_COUNT), "問題:");
+            EXPECT_EQ(Faults(window), std::vector<std::string>{"なし"});
             EXPECT_EQ(wd::AccessibleRole(list), "table");
             EXPECT_EQ(wd::AccessibleName(list), "パーティション(P):");
             wd::ActivateListRow(list, 1);
@@ -140,7 +156,8 @@ TEST_F(PartitionWindow, BrokenPrimaryHeaderIsNamedAndTheBackupServes)
         EXPECT_EQ(Shown(dialog, IDC_BPB), "01100000");
         const Rows rows = WithWindow(dialog, CtrlP, [](CWnd& window, CWnd&) {
             EXPECT_EQ(Shown(window, IDC_PARTITION_SCHEME), "GPT (バックアップヘッダ)");
-            EXPECT_EQ(Shown(window, IDC_PARTITION_FAULTS), "GPT: プライマリヘッダの CRC が不正、バックアップを使用");
+            EXPECT_EQ(Shown(window, IDC_PARTITION_FAULT_COUNT), "問題 (1 件):");
+            EXPECT_EQ(Faults(window), std::vector<std::string>{"GPT: プライマリヘッダの CRC が不正、バックアップを使用"});
             wd::PressKey(window, VK_ESCAPE);
         });
         ASSERT_EQ(rows.size(), 2u);
@@ -150,5 +167,75 @@ TEST_F(PartitionWindow, BrokenPrimaryHeaderIsNamedAndTheBackupServes)
         EXPECT_EQ(rows[1][7], "●");
     });
 }
+
+struct FaultyDisk {
+    const char* name;
+    std::vector<std::uint8_t> (*make)();
+    const char* countLabel;
+    std::vector<std::string> named;  // faults that must be among them
+};
+
+class PartitionFaults : public PartitionWindow, public ::testing::WithParamInterface<FaultyDisk> {
+protected:
+    // Apart from the window's script, so that a failed assertion still lets
+    // the script close the window.
+    static void ExpectFaultsShown(CWnd& window, const std::vector<std::string>& expected);
+};
+
+// More faults than the list shows at once: the label counts them, the list
+// holds every one in the reader's order, each text fits its column (so that
+// scrolling sideways shows it whole), and End scrolls to the last.
+TEST_P(PartitionFaults, EveryFaultIsListedWholeUnderItsCount)
+{
+    const std::vector<std::uint8_t> disk = GetParam().make();
+    CMemorySectorSource source(512, static_cast<std::int64_t>(disk.size()));
+    source.Place(0, disk);
+    PartitionTable table;
+    ASSERT_TRUE(ReadPartitionTable(source, table));
+    std::vector<std::string> expected;
+    for (const PartitionFault& fault : table.faults)
+        expected.push_back(wd::Utf8(fault.text));
+    for (const std::string& text : GetParam().named)
+        EXPECT_NE(std::find(expected.begin(), expected.end(), text), expected.end()) << text;
+    m_devices.AddBytes(0, disk);
+    RunProgram([&](CWnd& dialog) {
+        WithWindow(dialog, CtrlP, [&](CWnd& window, CWnd&) {
+            ExpectFaultsShown(window, expected);
+            wd::PressKey(window, VK_ESCAPE);
+        });
+    });
+}
+
+void PartitionFaults::ExpectFaultsShown(CWnd& window, const std::vector<std::string>& expected)
+{
+    CWnd& faults = *window.GetDlgItem(IDC_PARTITION_FAULTS);
+    EXPECT_EQ(Shown(window, IDC_PARTITION_FAULT_COUNT), GetParam().countLabel);
+    EXPECT_EQ(wd::AccessibleRole(faults), "table");
+    EXPECT_EQ(wd::AccessibleName(faults), "問題:");
+    EXPECT_EQ(Faults(window), expected);
+    const auto width = static_cast<double>(faults.SendMessage(LVM_GETCOLUMNWIDTH, 0, 0));
+    for (const std::string& text : expected)
+        EXPECT_LE(wd::TextWidth(faults, text.c_str()) + 8, width) << text;
+    const std::vector<std::vector<std::string>> first = wd::ListRows(faults);
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), expected.size()) << "the list should need scrolling";
+    wd::Focus(faults);
+    wd::PressKey(window, VK_END);
+    EXPECT_EQ(wd::SelectedListRow(faults), static_cast<int>(expected.size()) - 1);
+    const std::vector<std::vector<std::string>> shown = wd::ListRows(faults);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().at(0), expected.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, PartitionFaults,
+    ::testing::Values(FaultyDisk{"MbrLoopOutsideAndOverlaps", faultydisks::MbrLoopOutsideAndOverlaps, "問題 (8 件):",
+                                 {"MBR: パーティション 4 がディスクの外にある",
+                                  "MBR: 拡張ブートレコード (LBA 4096) で連鎖がループしているため打ち切った"}},
+                      FaultyDisk{"GptEveryEntryOverlapping", faultydisks::GptEveryEntryOverlapping,
+                                 "問題 (8,191 件):",
+                                 {"GPT: パーティション 2 がパーティション 1 と重なる",
+                                  "GPT: パーティション 8192 がパーティション 8191 と重なる"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <numeric>
 
-#include "CKeldraDlg.h"
 #include "CVolumeFiles.h"
 #include "FileRowText.h"
+#include "Formatting.h"
 #include "ResourceIds.h"
 #include "files/PathRows.h"
 #include "platform/dialog/CDataExchange.h"
@@ -30,6 +30,16 @@ constexpr ColumnLook kColumns[] = {
     {"クラスタ数", LVCFMT_RIGHT, 90}, {"属性", LVCFMT_LEFT, 60},  {"状態", LVCFMT_LEFT, 90},
 };
 
+// A cell's path: far more than any window shows, little enough to make at
+// every paint.
+constexpr std::size_t kCellPathBytes = 1024;
+// The owner line is one line: 346 dialog units, some 86 characters of the
+// font's average width on the desktop, 78 cells in a terminal of 80 columns;
+// a byte of code page 932 takes about one of either. The path gets what the
+// words around it leave of 76 bytes, so that its end, the name, shows
+// instead of running past the line's edge.
+constexpr int kOwnerLineBytes = 76;
+
 void SetControlText(CWnd& dialog, int id, const char* text)
 {
     if (CWnd* control = dialog.GetDlgItem(id))
@@ -38,9 +48,28 @@ void SetControlText(CWnd& dialog, int id, const char* text)
 
 }  // namespace
 
-CFileListDlg::CFileListDlg(CKeldraDlg& owner) : CDialog(IDD_FILE_LIST, &owner), m_owner(owner) {}
+CFileListDlg::CFileListDlg(IVolumeView& view, CWnd* owner) : CDialog(IDD_FILE_LIST, owner), m_owner(view)
+{
+    m_owner.AddVolumeListener(*this);
+}
 
-CFileListDlg::~CFileListDlg() = default;
+CFileListDlg::~CFileListDlg()
+{
+    m_owner.RemoveVolumeListener(*this);
+}
+
+void CFileListDlg::OnPageShown(std::int64_t address)
+{
+    if (IsOpen())
+        ShowOwnerOf(address);
+}
+
+void CFileListDlg::OnVolumeChanged()
+{
+    // The new volume's files, walked afresh.
+    if (IsOpen())
+        Fill();
+}
 
 void CFileListDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -227,8 +256,8 @@ CString CFileListDlg::CellText(std::uint32_t row, int column) const
 {
     const FileRow& file = m_walk->GetRow(row);
     switch (column) {
-    case kPath: return PathShown(row);
-    case kSize: return SizeText(file.size);
+    case kPath: return PathShown(row, kCellPathBytes);
+    case kSize: return FormatGroupedUnsigned(file.size);
     case kFirstCluster: return CString::Format("%u", file.firstCluster);
     case kClusterCount: return CString::Format("%u", file.clusterCount);
     case kAttributes: return AttributeText(file.attributes);
@@ -237,13 +266,11 @@ CString CFileListDlg::CellText(std::uint32_t row, int column) const
     }
 }
 
-CString CFileListDlg::PathShown(std::uint32_t row) const
+CString CFileListDlg::PathShown(std::uint32_t row, std::size_t mostBytes) const
 {
-    // Far more than any window shows, little enough to make at every paint.
-    constexpr std::size_t kMostPathBytes = 1024;
     // Three dots rather than "…", which a terminal of East Asian width
     // draws two cells wide.
-    return ShowControls(PathText(*m_walk, row, kMostPathBytes, "..."));
+    return ShowControls(PathText(*m_walk, row, mostBytes, "..."));
 }
 
 void CFileListDlg::OnGetDispInfo(NMHDR* header, LRESULT* /*result*/)
@@ -309,17 +336,21 @@ void CFileListDlg::ShowOwnerOf(std::int64_t address)
     const ClusterOwner owner = m_walk->GetOwner(cluster);
     CString line = ResourceText("クラスタ ");
     line += CString::Format("%u: ", cluster);
+    const auto room = [&line](const CString& after) {
+        return static_cast<std::size_t>(std::max(kOwnerLineBytes - line.GetLength() - after.GetLength(), 0));
+    };
     switch (owner.kind) {
     case ClusterOwner::kFile:
-        line += PathShown(owner.row);
+        line += PathShown(owner.row, room(CString()));
         SelectRow(owner.row);
         break;
     case ClusterOwner::kFree:
         line += ResourceText("空き");
         if (owner.hasGuess) {
+            const CString after = ResourceText(" のものかもしれません）");
             line += ResourceText("（削除された ");
-            line += PathShown(owner.guessRow);
-            line += ResourceText(" のものかもしれません）");
+            line += PathShown(owner.guessRow, room(after));
+            line += after;
             SelectRow(owner.guessRow);
         } else {
             m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);

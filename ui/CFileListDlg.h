@@ -9,17 +9,18 @@
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CProgressCtrl.h"
 #include "platform/text/CString.h"
+#include "VolumeView.h"
 
-class CKeldraDlg;
 
 // The files window: every folder and file of the volume on display, deleted
 // ones included, in a list sorted by a click on a heading and narrowed by a
 // filter; the owner of the page the main window shows; and the progress of
 // the walk that finds them. Modeless, owned by the main window, which opens
-// it (Create, then Fill) and tells it of each page it shows (ShowOwnerOf).
-class CFileListDlg : public CDialog {
+// it (Create, then Fill); it follows the pages and volumes the main window
+// shows.
+class CFileListDlg : public CDialog, private IVolumeListener {
 public:
-    explicit CFileListDlg(CKeldraDlg& owner);
+    CFileListDlg(IVolumeView& view, CWnd* owner);
     ~CFileListDlg() override;
 
     // Walks the volume on display unless its walk is already complete, with
@@ -50,12 +51,16 @@ private:
     void Arrange();
     bool Before(std::uint32_t a, std::uint32_t b) const;
     CString CellText(std::uint32_t row, int column) const;
-    // The path of a row as a cell or the owner line shows it: the name
-    // always whole, control characters visible.
-    CString PathShown(std::uint32_t row) const;
+    // The path of a row as a cell or the owner line shows it, in about
+    // `mostBytes` bytes: the name always whole, control characters visible.
+    CString PathShown(std::uint32_t row, std::size_t mostBytes) const;
     void SelectRow(std::uint32_t row);
 
-    CKeldraDlg& m_owner;
+    void OnPageShown(std::int64_t address) override;
+    void OnVolumeChanged() override;
+    bool IsOpen() const { return GetSafeHwnd() != nullptr && !HasEnded(); }
+
+    IVolumeView& m_owner;
     CFileWalk* m_walk = nullptr;  // the volume files' walk, once listed
     CEdit m_filterEdit;
     CListCtrl m_list;

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <iterator>
 
-#include "CKeldraDlg.h"
 #include "ResourceIds.h"
+#include "disk/CFatDisk.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/ResourceModule.h"
 #include "platform/dialog/WindowSystem.h"
@@ -34,7 +34,7 @@ constexpr int kBadAddressWidth = 160;
 
 }  // namespace
 
-CFindDlg::CFindDlg(CKeldraDlg& main) : CDialog(IDD_FIND, &main), m_main(main) {}
+CFindDlg::CFindDlg(IVolumeView& view, CWnd* owner) : CDialog(IDD_FIND, owner), m_main(view) {}
 
 CFindDlg::~CFindDlg()
 {

@@ -9,8 +9,8 @@
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CProgressCtrl.h"
 #include "search/CSearcher.h"
+#include "VolumeView.h"
 
-class CKeldraDlg;
 
 // The find window: a pattern, how to read it and where to look, searched
 // forward or backward from where the main window stands. A hit is shown by
@@ -19,7 +19,7 @@ class CKeldraDlg;
 // so that it comes back with its last pattern.
 class CFindDlg : public CDialog {
 public:
-    explicit CFindDlg(CKeldraDlg& main);
+    CFindDlg(IVolumeView& view, CWnd* owner);
     ~CFindDlg() override;
 
     BOOL OnInitDialog() override;
@@ -52,7 +52,7 @@ private:
     void SetMessage(const char* utf8);
     void SetMessageText(const CString& text);
 
-    CKeldraDlg& m_main;
+    IVolumeView& m_main;
     CEdit m_pattern;
     CComboBox m_encoding;
     CComboBox m_range;

@@ -5,7 +5,10 @@
 #include <memory>
 #include <utility>
 
+#include "CFileListDlg.h"
+#include "CFindDlg.h"
 #include "CVolumeFiles.h"
+#include "Formatting.h"
 #include "ResourceIds.h"
 #include "platform/devices/DeviceLayer.h"
 #include "platform/dialog/CDataExchange.h"
@@ -29,6 +32,21 @@ constexpr unsigned kFirstVersionWithRightSizes = 5;
 std::unique_ptr<CFont> s_dumpFont;
 
 }  // namespace
+
+CKeldraDlg::CKeldraDlg(CWnd* parent)
+    : CDialog(IDD_KELDRA_DIALOG, parent), m_volumeFiles(std::make_unique<CVolumeFiles>(m_disk))
+{
+    CWinApp* app = AfxGetApp();
+    m_icon = app != nullptr ? app->LoadIcon(IDR_MAINFRAME) : nullptr;
+}
+
+CKeldraDlg::~CKeldraDlg()
+{
+    // The windows of their own read through the volume files and listen to
+    // this window: they go first.
+    m_fileList.reset();
+    m_findDlg.reset();
+}
 
 void CKeldraDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -205,36 +223,4 @@ void CKeldraDlg::FillVolumeSummary()
     DriveInfo info;
     if (m_disk.GetDriveInfo(info))
         m_diskSizeText = FormatGrouped(info.diskSize);
-}
-
-CString CKeldraDlg::FormatGrouped(std::int64_t value)
-{
-    const CString text = CString::Format("%I64d", value);
-    // The sign stands before the grouped digits: -1,024, never -,512.
-    const int signLength = value < 0 ? 1 : 0;
-    const CString digits = text.Mid(signLength);
-    const int length = digits.GetLength();
-    const int first = length % 3;
-    CString result = text.Left(signLength) + digits.Left(first);
-    for (int i = first; i < length; i += 3) {
-        if (i != 0)
-            result += ",";
-        result += digits.Mid(i, 3);
-    }
-    return result;
-}
-
-CString CKeldraDlg::FormatAddress(std::int64_t value)
-{
-    return CString::Format("%08I64x", value);
-}
-
-CString CKeldraDlg::FatTypeName(FatType code)
-{
-    switch (code) {
-    case kFatType12: return "FAT12";
-    case kFatType16: return "FAT16";
-    case kFatTypeExFat: return "exFAT";
-    default: return "FAT32";
-    }
 }

@@ -15,6 +15,7 @@
 #include "platform/dialog/CEdit.h"
 #include "platform/dialog/DropFiles.h"
 #include "render/RowView.h"
+#include "VolumeView.h"
 
 class CFileListDlg;
 class CVolumeFiles;
@@ -22,7 +23,7 @@ class CFindDlg;
 
 // The program's window: a drive list with the volume summary, and the dump
 // of one sector with the commands that move through the disk.
-class CKeldraDlg : public CDialog {
+class CKeldraDlg : public CDialog, public IVolumeView {
 public:
     explicit CKeldraDlg(CWnd* parent = nullptr);
     ~CKeldraDlg() override;
@@ -41,33 +42,23 @@ public:
     void ShowPartition(std::int64_t start);
 
     // What the windows of their own ask of the main window.
-    CFatDisk& GetDisk() { return m_disk; }
-    const CString& GetCurrentDrive() const { return m_currentDrive; }
-    // The address of the page on display, or -1 when none is.
-    std::int64_t GetCurrentAddress() const { return m_currentAddress; }
-    // The files of the volume on display: chain steps and the file walk.
-    CVolumeFiles& GetVolumeFiles() { return *m_volumeFiles; }
+    CFatDisk& GetDisk() override { return m_disk; }
+    const CString& GetCurrentDrive() const override { return m_currentDrive; }
+    std::int64_t GetCurrentAddress() const override { return m_currentAddress; }
+    CVolumeFiles& GetVolumeFiles() override { return *m_volumeFiles; }
+    void ShowCluster(std::uint32_t cluster, bool asDirectory) override;
+    void ShowHit(std::int64_t address, std::size_t length) override;
+    void AddVolumeListener(IVolumeListener& listener) override;
+    void RemoveVolumeListener(IVolumeListener& listener) override;
     // Drops what is known of the files of the volume, as when another drive
-    // or volume is chosen; an open files window lists the new one.
+    // or volume is chosen, and tells the listeners.
     void ForgetVolume();
-    // Shows the first sector of `cluster` as the cluster box and its button
-    // do; `asDirectory` ticks the directory interpretation as the ROOT button
-    // does. Cluster 0 with `asDirectory` is the fixed root of FAT12 and FAT16.
-    void ShowCluster(std::uint32_t cluster, bool asDirectory);
     // The open files window, or null.
     CFileListDlg* GetFileListWindow();
-    // Shows the page of a hit as if its address had been typed and Enter
-    // pressed, and selects the hit's `length` bytes in the dump, up to the
-    // page's end.
-    void ShowHit(std::int64_t address, std::size_t length);
     // The find window once it has been opened, else null; it takes F3 and
     // Shift+F3 as the main window does.
     CFindDlg* GetFindWindow() { return m_findDlg.get(); }
 
-    static CString FormatGrouped(std::int64_t value);
-    static CString FormatAddress(std::int64_t value);
-    static std::int64_t ParseHex(const CString& text);
-    static CString FatTypeName(FatType code);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -103,6 +94,7 @@ protected:
     std::vector<CString> m_entryDrives;
     std::vector<std::string> m_imageFiles;
     std::unique_ptr<CVolumeFiles> m_volumeFiles;
+    std::vector<IVolumeListener*> m_volumeListeners;
     std::unique_ptr<CFileListDlg> m_fileList;
     std::unique_ptr<CFindDlg> m_findDlg;
 

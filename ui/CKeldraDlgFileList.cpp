@@ -1,6 +1,8 @@
 // The files window and the keys that step along a cluster chain.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "CChainScanDlg.h"
 #include "CFileListDlg.h"
@@ -38,21 +40,6 @@ bool FindPrevious(CWnd* owner, CChainSteps& steps, std::uint32_t cluster, std::u
 
 }  // namespace
 
-// Made and ended here: the windows of their own know the main window, and
-// only this file needs to know them whole.
-CKeldraDlg::CKeldraDlg(CWnd* parent)
-    : CDialog(IDD_KELDRA_DIALOG, parent), m_volumeFiles(std::make_unique<CVolumeFiles>(m_disk))
-{
-    CWinApp* app = AfxGetApp();
-    m_icon = app != nullptr ? app->LoadIcon(IDR_MAINFRAME) : nullptr;
-}
-
-CKeldraDlg::~CKeldraDlg()
-{
-    // The files window reads through the volume files: it goes first.
-    m_fileList.reset();
-}
-
 void CKeldraDlg::OnFileList()
 {
     if (CFileListDlg* open = GetFileListWindow()) {
@@ -60,7 +47,7 @@ void CKeldraDlg::OnFileList()
         return;
     }
     // A window closed earlier is destroyed here, outside its own handlers.
-    m_fileList = std::make_unique<CFileListDlg>(*this);
+    m_fileList = std::make_unique<CFileListDlg>(*this, this);
     if (!m_fileList->Create(this)) {
         m_fileList.reset();
         return;
@@ -78,8 +65,21 @@ CFileListDlg* CKeldraDlg::GetFileListWindow()
 void CKeldraDlg::ForgetVolume()
 {
     m_volumeFiles->Forget();
-    if (CFileListDlg* files = GetFileListWindow())
-        files->Fill();
+    const std::vector<IVolumeListener*> listeners = m_volumeListeners;
+    for (IVolumeListener* listener : listeners)
+        listener->OnVolumeChanged();
+}
+
+void CKeldraDlg::AddVolumeListener(IVolumeListener& listener)
+{
+    if (std::find(m_volumeListeners.begin(), m_volumeListeners.end(), &listener) == m_volumeListeners.end())
+        m_volumeListeners.push_back(&listener);
+}
+
+void CKeldraDlg::RemoveVolumeListener(IVolumeListener& listener)
+{
+    m_volumeListeners.erase(std::remove(m_volumeListeners.begin(), m_volumeListeners.end(), &listener),
+                            m_volumeListeners.end());
 }
 
 void CKeldraDlg::OnNextCluster()

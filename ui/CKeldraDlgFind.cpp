@@ -8,7 +8,7 @@
 void CKeldraDlg::OnFind()
 {
     if (!m_findDlg) {
-        m_findDlg = std::make_unique<CFindDlg>(*this);
+        m_findDlg = std::make_unique<CFindDlg>(*this, this);
         if (!m_findDlg->Create(this)) {
             m_findDlg.reset();
             return;

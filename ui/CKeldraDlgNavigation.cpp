@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "CKeldraDlg.h"
+#include "Formatting.h"
 #include "ResourceIds.h"
 #include "render/Navigation.h"
 
@@ -146,9 +147,4 @@ std::int64_t CKeldraDlg::ReadAddressField()
     const std::int64_t aligned = AlignToSector(ParseHex(text), info.bytesPerSector);
     m_addressCombo.SetWindowText(CString::Format("%I64x", aligned));
     return aligned;
-}
-
-std::int64_t CKeldraDlg::ParseHex(const CString& text)
-{
-    return ParseHexAddress(text.View());
 }

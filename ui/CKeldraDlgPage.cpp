@@ -1,8 +1,8 @@
 // The page display and the location label.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
-#include "CFileListDlg.h"
 #include "CKeldraDlg.h"
 #include "render/DirEntries.h"
 #include "render/ExFatEntries.h"
@@ -40,8 +40,10 @@ bool CKeldraDlg::ShowPage(std::int64_t address)
     producers.dirEntryHead = exFat ? FormatExFatEntryHead : FormatDirEntryHead;
     producers.dirEntryTail = exFat ? FormatExFatEntryTail : FormatDirEntryTail;
     m_dumpEdit.SetWindowText(FormatPageText(aligned, sector.get(), info.bytesPerSector, interpretation, producers));
-    if (CFileListDlg* files = GetFileListWindow())
-        files->ShowOwnerOf(aligned);
+    // A copy: a listener may come or go while it is told.
+    const std::vector<IVolumeListener*> listeners = m_volumeListeners;
+    for (IVolumeListener* listener : listeners)
+        listener->OnPageShown(aligned);
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "CKeldraDlg.h"
+#include "Formatting.h"
 #include "ResourceIds.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/ResourceModule.h"
@@ -38,7 +38,7 @@ constexpr int kLeastFaultWidth = 360;
 CString FileSystemName(FatType type)
 {
     // FatTypeName takes every other code for FAT32; a partition may hold none.
-    return type == 0 ? ResourceText("なし") : CKeldraDlg::FatTypeName(type);
+    return type == 0 ? ResourceText("なし") : FatTypeName(type);
 }
 
 }  // namespace
@@ -79,9 +79,9 @@ CString CPartitionDlg::CellText(const DrivePartitions& partitions, int row, int 
     case 2:
         return CString::Format("%I64d", static_cast<std::int64_t>(partition.firstLba));
     case 3:
-        return CKeldraDlg::FormatAddress(partition.start);
+        return FormatAddress(partition.start);
     case 4:
-        return CKeldraDlg::FormatGrouped(partition.size);
+        return FormatGrouped(partition.size);
     case 5:
         return partition.name;
     case 6:
@@ -125,7 +125,7 @@ void CPartitionDlg::ShowFaults(const std::vector<PartitionFault>& faults)
     const int count = static_cast<int>(faults.size());
     CWnd* label = GetDlgItem(IDC_PARTITION_FAULT_COUNT);
     if (label != nullptr && count > 0)
-        label->SetWindowText(ResourceText("問題 (") + CKeldraDlg::FormatGrouped(count) + ResourceText(" 件):"));
+        label->SetWindowText(ResourceText("問題 (") + FormatGrouped(count) + ResourceText(" 件):"));
     int width = kLeastFaultWidth;
     for (const PartitionFault& fault : faults)
         width = std::max(width, fault.text.GetLength() * kPixelsPerTextByte + kFaultPadding);

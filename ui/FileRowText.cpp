@@ -33,18 +33,6 @@ bool PathContains(std::string_view path, std::string_view needle)
     return CPathMatcher(needle).Contains(path);
 }
 
-CString SizeText(std::uint64_t bytes)
-{
-    const std::string digits = std::to_string(bytes);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return CString(grouped);
-}
-
 CString ShowControls(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789abcdef";

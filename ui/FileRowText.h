@@ -17,9 +17,6 @@ CString AttributeText(std::uint8_t attributes);
 // case and never matching from the second byte of a double-byte character.
 // An empty needle is in every path.
 bool PathContains(std::string_view path, std::string_view needle);
-// A size in bytes with its digits grouped by threes, "1,099,511,627,776":
-// unsigned, as the entries state it, up to 18,446,744,073,709,551,615.
-CString SizeText(std::uint64_t bytes);
 // A name or path from a card with its control characters shown, "\x0a" for
 // a line feed: every byte 0x00 to 0x1F and 0x7F.
 CString ShowControls(std::string_view text);

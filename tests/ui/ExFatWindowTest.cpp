@@ -12,6 +12,7 @@
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/CKeldraDlg.h"
+#include "ui/Formatting.h"
 #include "ui/ResourceIds.h"
 
 namespace wd = windowdriver;
@@ -58,7 +59,7 @@ protected:
 
 TEST(FatTypeName, SevenIsExFat)
 {
-    EXPECT_EQ(CKeldraDlg::FatTypeName(kFatTypeExFat), "exFAT");
+    EXPECT_EQ(FatTypeName(kFatTypeExFat), "exFAT");
 }
 
 TEST_F(ExFatWindow, SummaryShowsTheRegionsAndTheType)

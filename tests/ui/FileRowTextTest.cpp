@@ -46,17 +46,6 @@ TEST_P(PathContainsCase, MatchesWholeCharactersOnly)
 INSTANTIATE_TEST_SUITE_P(FileListFilter, PathContainsCase, ::testing::ValuesIn(kContains),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SizeText, IsUnsignedAndWhole)
-{
-    EXPECT_EQ(std::string(SizeText(0).View()), "0");
-    EXPECT_EQ(std::string(SizeText(999).View()), "999");
-    EXPECT_EQ(std::string(SizeText(1000).View()), "1,000");
-    EXPECT_EQ(std::string(SizeText(std::uint64_t{1} << 40).View()), "1,099,511,627,776");
-    // Past 2^63 a signed view turns negative.
-    EXPECT_EQ(std::string(SizeText(std::uint64_t{1} << 63).View()), "9,223,372,036,854,775,808");
-    EXPECT_EQ(std::string(SizeText(UINT64_MAX).View()), "18,446,744,073,709,551,615");
-}
-
 TEST(ShowControls, ShowsEveryControlByte)
 {
     EXPECT_EQ(std::string(ShowControls("line\nbreak").View()), "line\\x0abreak");

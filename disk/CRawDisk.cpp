@@ -1,5 +1,6 @@
 #include "CRawDisk.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -22,13 +23,13 @@ bool IsNoDevice(DeviceHandle handle)
 // Another program that holds a drive's lock usually holds it a moment: a
 // second Morvane listing its drives, or a tool reading a partition table. A
 // long search or walk must not end over that, so its reads wait for the lock
-// a while before they give the drive up as held.
-constexpr auto kLockWait = std::chrono::seconds(2);
+// a while (CRawDisk::kLockWait) before they give the drive up as held.
 constexpr auto kLockRetry = std::chrono::milliseconds(10);
+std::atomic<std::chrono::milliseconds::rep> g_lockWait{CRawDisk::kLockWait.count()};
 
-bool LockAwhile(CDeviceLayer& layer, DeviceHandle handle)
+bool LockAwhile(CDeviceLayer& layer, DeviceHandle handle, std::chrono::milliseconds wait)
 {
-    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    const auto until = std::chrono::steady_clock::now() + wait;
     while (!layer.Lock(handle)) {
         if (std::chrono::steady_clock::now() >= until)
             return false;
@@ -95,6 +96,24 @@ bool CRawDisk::Close(DeviceHandle handle)
 bool CRawDisk::WasGivenUp(DeviceHandle handle) const
 {
     return CDeviceWorker::IsGivenUp(handle);
+}
+
+unsigned CRawDisk::GetSystemVersionMajor()
+{
+    CDeviceLayer& layer = GetDeviceLayer();
+    auto version = std::make_shared<unsigned>(0);
+    CDeviceWorker::Run(INVALID_HANDLE_VALUE, [&layer, version] { *version = layer.GetVersionMajor(); });
+    return *version;
+}
+
+std::vector<RegisteredFile> CRawDisk::AddImageFiles(const std::vector<std::string>& paths)
+{
+    auto registered = std::make_shared<std::vector<RegisteredFile>>();
+    CDriveCatalogue* catalogue = GetDriveCatalogue();
+    if (catalogue == nullptr ||
+        !CDeviceWorker::Run(INVALID_HANDLE_VALUE, [catalogue, paths, registered] { *registered = catalogue->AddFiles(paths); }))
+        return {};
+    return *registered;
 }
 
 std::uint32_t CRawDisk::GetBytesPerSector(DeviceHandle handle)
@@ -235,13 +254,15 @@ CStartedSpanRead CRawDisk::StartSpanRead(const CString& driveName, std::int64_t 
     CDeviceLayer& layer = GetDeviceLayer();
     auto result = std::make_shared<CStartedSpanRead::Result>();
     const CString path = CString("\\\\.\\") + driveName;
+    const std::chrono::milliseconds lockWait{g_lockWait.load()};
     started.m_result = result;
-    started.m_call = CDeviceWorker::Start(INVALID_HANDLE_VALUE, [&layer, path, offset, count, destination, result] {
+    started.m_call = CDeviceWorker::Start(INVALID_HANDLE_VALUE, [&layer, path, offset, count, destination, result,
+                                                                 lockWait] {
         const DeviceHandle handle = layer.Open(path);
         if (IsNoDevice(handle))
             return;
         result->opened = true;
-        if (LockAwhile(layer, handle)) {
+        if (LockAwhile(layer, handle, lockWait)) {
             result->locked = true;
             result->mediumId = layer.GetMediumId(handle);
             result->read = ReadSpanOnWorker(layer, handle, offset, count, destination.get());
@@ -249,6 +270,11 @@ CStartedSpanRead CRawDisk::StartSpanRead(const CString& driveName, std::int64_t 
         layer.Release(handle);
     });
     return started;
+}
+
+void CRawDisk::SetLockWait(std::chrono::milliseconds wait)
+{
+    g_lockWait.store(wait.count());
 }
 
 SpanReadResult CRawDisk::FinishSpanRead(CStartedSpanRead& read)

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "MediaClass.h"
 #include "platform/text/CString.h"
 #include "platform/devices/DeviceLayer.h"
 #include "platform/devices/DeviceWorker.h"
+#include "platform/devices/DriveCatalogue.h"
 
 // How a span read that opened the drive itself ended (CRawDisk::StartSpanRead).
 enum class SpanReadEnd {
@@ -49,6 +53,16 @@ public:
     DeviceHandle Open(const CString& driveName, std::uint64_t* mediumId = nullptr);
     bool Close(DeviceHandle handle);
 
+    // The major version of the running system, asked on the device worker
+    // as every other question of the device layer is; 0 when the call was
+    // given up.
+    static unsigned GetSystemVersionMajor();
+    // Makes each file a drive of its own through the installed catalogue,
+    // on the device worker, since opening a file on a stalled medium can
+    // hang as a drive can. Nothing, as if no file were named, when no
+    // catalogue is installed or the call was given up.
+    static std::vector<RegisteredFile> AddImageFiles(const std::vector<std::string>& paths);
+
     std::uint32_t GetBytesPerSector(DeviceHandle handle);
     std::int64_t GetDiskSize(DeviceHandle handle);
     MediaClass GetMediaClass(DeviceHandle handle);
@@ -71,6 +85,11 @@ public:
     // finishes simply runs out behind the calls before it.
     static CStartedSpanRead StartSpanRead(const CString& driveName, std::int64_t offset, std::uint32_t count,
                                           const std::shared_ptr<std::uint8_t>& destination);
+    // How long a span read waits for another program to let go of the
+    // drive's lock before it ends as held. kLockWait unless set; a read
+    // takes the wait in force when it starts.
+    static constexpr std::chrono::milliseconds kLockWait{2000};
+    static void SetLockWait(std::chrono::milliseconds wait);
     static SpanReadResult FinishSpanRead(CStartedSpanRead& read);
     // A block of `size` bytes aligned for ReadSectors.
     static std::shared_ptr<std::uint8_t> AllocateSpan(std::size_t size);

@@ -8,8 +8,7 @@
 // The label under the dump that names the region of the displayed sector:
 // "HIDE", "BPB", "FAT1 0-255", "ROOT DIRECTORY", "Clst:2 Sect:0",
 // "Free Space", or the empty text. `address` is the sector's byte address.
-// The dialog's DescribeLocation, DescribeFatLocation and
-// DescribeClusterLocation store these texts in its label and push it.
+// The dialog's DescribeLocation stores the whole label and pushes it.
 
 // The whole label; empty without drive info or volume start, in the reserved
 // sectors after the boot sector, and past the boot sector of a drive without

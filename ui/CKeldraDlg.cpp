@@ -10,7 +10,7 @@
 #include "CVolumeFiles.h"
 #include "Formatting.h"
 #include "ResourceIds.h"
-#include "platform/devices/DeviceLayer.h"
+#include "disk/CRawDisk.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CFont.h"
 #include "platform/dialog/CMenu.h"
@@ -140,7 +140,7 @@ BOOL CKeldraDlg::OnInitDialog()
         m_dumpEdit.SetFont(s_dumpFont.get(), TRUE);
     }
 
-    if (GetDeviceLayer().GetVersionMajor() < kFirstVersionWithRightSizes) {
+    if (CRawDisk::GetSystemVersionMajor() < kFirstVersionWithRightSizes) {
         AfxMessageBox(ResourceText("この windows のバージョンではカードのサイズが正しく認識できません。\n"
                                    "表示されるディスクサイズは正しくありませので、あらかじめご了承ください。"),
                       MB_OK);

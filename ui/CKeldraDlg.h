@@ -149,8 +149,6 @@ private:
     bool GoToTypedAddress();
 
     void DescribeLocation(std::int64_t address);
-    void DescribeFatLocation(std::int64_t address);
-    void DescribeClusterLocation(std::int64_t address);
     // The FAT column of a row, from the drive on display.
     CString FormatFatEntries(std::int64_t rowAddress, RowView row, bool notLastRow) const;
 };

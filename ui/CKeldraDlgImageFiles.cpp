@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CKeldraDlg.h"
-#include "platform/devices/DriveCatalogue.h"
+#include "disk/CRawDisk.h"
 #include "platform/dialog/MessageBox.h"
 #include "platform/dialog/ResourceModule.h"
 #include "platform/text/ControlCharacters.h"
@@ -52,10 +52,7 @@ CString CKeldraDlg::AddImageFiles(const std::vector<std::string>& paths)
     if (paths.empty())
         return {};
     CString last;
-    CDriveCatalogue* catalogue = GetDriveCatalogue();
-    if (catalogue == nullptr)
-        return {};
-    const auto registered = catalogue->AddFiles(paths);
+    const auto registered = CRawDisk::AddImageFiles(paths);
     for (std::size_t i = 0; i < registered.size(); ++i) {
         const auto& file = registered[i];
         if (file.driveName.IsEmpty()) {

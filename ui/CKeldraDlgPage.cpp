@@ -54,16 +54,6 @@ void CKeldraDlg::DescribeLocation(std::int64_t address)
     UpdateData(FALSE);
 }
 
-void CKeldraDlg::DescribeFatLocation(std::int64_t address)
-{
-    FormatFatLocation(address, m_disk, m_locationText);
-}
-
-void CKeldraDlg::DescribeClusterLocation(std::int64_t address)
-{
-    FormatClusterLocation(address, m_disk, m_locationText);
-}
-
 CString CKeldraDlg::FormatFatEntries(std::int64_t rowAddress, RowView row, bool notLastRow) const
 {
     DriveInfo info;

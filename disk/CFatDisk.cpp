@@ -3,38 +3,13 @@
 #include <cstring>
 #include <limits>
 
-#include "ExFatBootSector.h"
-#include "LittleEndian.h"
+#include "BootRecord.h"
+#include "MbrReader.h"
 #include "platform/devices/DeviceCallWait.h"
 
 namespace {
 
-constexpr std::uint8_t kJumpShort = 0xEB;
-constexpr std::uint16_t kSignature = 0xAA55;
-constexpr std::size_t kFirstPartitionType = 450;  // entry at 446, its type at +4
-constexpr std::size_t kFirstPartitionLba = 454;   // and its start sector at +8
 constexpr std::uint8_t kProtectiveType = 0xEE;
-constexpr std::size_t kReservedSectors = 14;
-// The probe reads fixed offsets up to byte 457, the FAT layout up to 47 and
-// the exFAT test and layout up to 511: a sector smaller than this holds
-// neither a master boot record nor a boot record, and is never read beyond
-// its end.
-constexpr std::uint32_t kSmallestRecordSector = 512;
-
-bool HasSignature(const std::uint8_t* sector, std::uint32_t size)
-{
-    return size >= kSmallestRecordSector && ReadLe16(sector + size - 2) == kSignature;
-}
-
-bool IsMasterBootRecord(const std::uint8_t* sector, std::uint32_t size)
-{
-    return HasSignature(sector, size) && sector[0] != kJumpShort;
-}
-
-bool IsBootRecord(const std::uint8_t* sector, std::uint32_t size)
-{
-    return HasSignature(sector, size) && ReadLe16(sector + kReservedSectors) != 0 && sector[0] == kJumpShort;
-}
 
 }  // namespace
 
@@ -51,15 +26,6 @@ bool CFatDisk::ReadSector(DeviceHandle handle, std::int64_t offset, const std::u
     // The sector must have the size this probe learnt; a medium changed in
     // between would otherwise make the tests below read past the buffer.
     return m_rawDisk.ReadSector(handle, offset, sector) && m_rawDisk.GetBufferSize() == m_bytesPerSector;
-}
-
-bool CFatDisk::IsVolumeBootSector(const std::uint8_t* sector, std::uint32_t size, bool& exFat)
-{
-    // The exFAT test runs only on what the FAT test refuses, so every sector
-    // that the FAT test takes stays a FAT boot record.
-    const bool fat = IsBootRecord(sector, size);
-    exFat = !fat && IsExFatBootSector(sector, size);
-    return fat || exFat;
 }
 
 bool CFatDisk::ReadBootRecord(DeviceHandle handle, std::int64_t offset)
@@ -99,9 +65,10 @@ bool CFatDisk::Probe(const CString& driveName)
         // master boot record gives its first entry's start, whatever its type.
         bool gpt = false;
         if (IsMasterBootRecord(sector, m_bytesPerSector)) {
-            gpt = sector[kFirstPartitionType] == kProtectiveType;
+            const MbrEntry first = ReadMbrEntry(sector, 0);
+            gpt = first.type == kProtectiveType;
             if (!gpt)
-                m_volumeStart = static_cast<std::int64_t>(static_cast<std::uint64_t>(ReadLe32(sector + kFirstPartitionLba)) * m_bytesPerSector);
+                m_volumeStart = static_cast<std::int64_t>(std::uint64_t{first.firstLba} * m_bytesPerSector);
         }
         if (gpt)
             FindGptVolume(handle);
@@ -115,6 +82,15 @@ bool CFatDisk::Probe(const CString& driveName)
     if (!answered)
         Reset();
     return m_valid;
+}
+
+bool CFatDisk::GetLayout(FatLayout& layout) const
+{
+    if (!m_valid || !m_bootCopy) {
+        layout.valid = false;
+        return false;
+    }
+    return ComputeFatLayout(m_bootCopy.get(), m_exFat, m_bytesPerSector, m_volumeStart, layout);
 }
 
 bool CFatDisk::GetDriveInfo(DriveInfo& info) const
@@ -204,18 +180,11 @@ SpanRead CFatDisk::FinishSpanRead(CStartedSpanRead& read) const
 
 bool CFatDisk::ReadSectorAt(std::int64_t offset, std::uint8_t* destination)
 {
-    if (!m_valid)
-        return false;
-    std::uint64_t mediumId = 0;
-    const DeviceHandle handle = m_rawDisk.Open(m_driveName, &mediumId);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
     // Another medium in the drive since the probe: its bytes would not match
     // the layout on screen, so the read fails as one past the end does.
-    if (mediumId != m_mediumId) {
-        m_rawDisk.Close(handle);
+    const DeviceHandle handle = OpenSameMedium();
+    if (handle == INVALID_HANDLE_VALUE)
         return false;
-    }
     const std::uint8_t* sector = nullptr;
     const bool read = ReadSector(handle, offset, sector);
     if (read)

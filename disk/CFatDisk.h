@@ -77,16 +77,12 @@ public:
 
 private:
     bool ReadSector(DeviceHandle handle, std::int64_t offset, const std::uint8_t*& sector);
-    // A boot record that the probe takes, FAT's or (`exFat`) exFAT's.
-    static bool IsVolumeBootSector(const std::uint8_t* sector, std::uint32_t size, bool& exFat);
     // Keeps the sector at `offset` when it is a FAT or exFAT boot record.
     bool ReadBootRecord(DeviceHandle handle, std::int64_t offset);
     // The first entry of the GUID partition table that holds a boot record.
     void FindGptVolume(DeviceHandle handle);
     // Opens the drive when it still holds the medium the probe found.
     DeviceHandle OpenSameMedium();
-    static bool ComputeLayout(const std::uint8_t* boot, bool exFat, std::uint32_t bytesPerSector,
-                              std::int64_t volumeStart, FatLayout& layout);
 
     std::unique_ptr<std::uint8_t[]> m_bootCopy;
     bool m_exFat = false;  // m_bootCopy is an exFAT boot sector

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "CFatDisk.h"
+#include "BootRecord.h"
 #include "CRawDiskSource.h"
 #include "GptReader.h"
 #include "PartitionTableReader.h"
@@ -53,7 +54,7 @@ bool CFatDisk::GetPartitions(DrivePartitions& partitions)
             bool exFat = false;
             FatLayout layout;
             if (IsVolumeBootSector(sector, m_bytesPerSector, exFat) &&
-                ComputeLayout(sector, exFat, m_bytesPerSector, row.start, layout))
+                ComputeFatLayout(sector, exFat, m_bytesPerSector, row.start, layout))
                 fileSystem = layout.fatType;
         }
         partitions.fileSystems.push_back(fileSystem);

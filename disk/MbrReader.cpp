@@ -87,6 +87,12 @@ void FollowChain(CSectorSource& source, std::uint64_t extendedLba, PartitionTabl
 
 }  // namespace
 
+MbrEntry ReadMbrEntry(const std::uint8_t* sector, int index)
+{
+    const std::uint8_t* entry = Entry(sector, index);
+    return {entry[kType], ReadLe32(entry + kFirstLba), ReadLe32(entry + kSectorCount)};
+}
+
 bool HasPartitionSignature(const std::uint8_t* sector, std::uint32_t size)
 {
     return ReadLe16(sector + kSignatureAt) == kSignature || ReadLe16(sector + size - 2) == kSignature;

@@ -20,11 +20,6 @@ extern char** environ;
 
 namespace {
 
-// How long to wait for the viewer launcher to report a failure. Launchers
-// that hand the file to a running desktop return at once; one that runs the
-// viewer in the foreground is taken as started once this has passed.
-constexpr int kLaunchWaitMilliseconds = 2000;
-
 std::optional<uid_t> ParseUid(const char* text)
 {
     if (text == nullptr || *text == '\0')
@@ -117,7 +112,7 @@ CString ExecutableDirectory()
     return CString(exe.parent_path().string());
 }
 
-int ShellOpenFile(const CString& path)
+int ShellOpenFile(const CString& path, std::chrono::milliseconds launchWait)
 {
     struct stat info {};
     if (::stat(path.GetString(), &info) != 0)
@@ -152,7 +147,7 @@ int ShellOpenFile(const CString& path)
         char outcome = 'F';
         if (launcher > 0) {
             int status = 0;
-            for (int waited = 0; waited < kLaunchWaitMilliseconds; waited += 20) {
+            for (std::chrono::milliseconds::rep waited = 0; waited < launchWait.count(); waited += 20) {
                 const pid_t done = ::waitpid(launcher, &status, WNOHANG);
                 if (done == launcher) {
                     outcome = (WIFEXITED(status) && WEXITSTATUS(status) == 0) ? 'S' : 'F';

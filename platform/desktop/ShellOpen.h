@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "platform/text/CString.h"
 
 // Opens a file with the desktop user's default viewer for its type, as the
@@ -11,7 +13,12 @@
 // its one argument. When this process runs with administrator rights on
 // behalf of a desktop user (sudo or pkexec), the viewer runs as that user:
 // a web browser must never run as root.
-int ShellOpenFile(const CString& path);
+//
+// A launcher that hands the file to a running desktop returns at once; one
+// that runs the viewer in the foreground is taken as started once
+// `launchWait` has passed without it failing.
+inline constexpr std::chrono::milliseconds kShellOpenLaunchWait{2000};
+int ShellOpenFile(const CString& path, std::chrono::milliseconds launchWait = kShellOpenLaunchWait);
 
 inline constexpr int kShellOpenStarted = 33;
 inline constexpr int kShellOpenFileNotFound = 2;

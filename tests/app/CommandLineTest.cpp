@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "app/CommandLine.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/RealDevices.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -196,7 +198,7 @@ TEST(CommandLineAnswers, NowhereToShowTheWindowSaysSoAndGivesStatus1)
 // drives, until it has written a line of stderr that `last` takes (the
 // first refusal, whose message box then holds it open): the lines it wrote
 // up to there that begin with "morvane: ", and everything it wrote. It is
-// ended then, however long that takes.
+// ended then, or after a minute without that line, which fails the test.
 struct StartedProgram {
     bool endedByItself = false;
     int status = 0;
@@ -226,8 +228,13 @@ StartedProgram RunUntilLine(const std::vector<std::string>& arguments, bool (*la
     }
     if (child <= 0)
         return started;
+    // Far more than a start under a sanitiser on a loaded machine takes, and
+    // far less than the test's own timeout, so that the failure says what
+    // the program wrote.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     bool seen = false;
-    while (!seen && !started.endedByItself) {
+    bool late = false;
+    while (!seen && !started.endedByItself && !late) {
         started.endedByItself = ::waitpid(child, &started.status, WNOHANG) == child;
         started.lines.clear();
         started.err.clear();
@@ -243,9 +250,12 @@ StartedProgram RunUntilLine(const std::vector<std::string>& arguments, bool (*la
                 started.lines.emplace_back(line);
             seen = seen || last(line);
         }
-        if (!seen && !started.endedByItself)
+        late = std::chrono::steady_clock::now() >= deadline;
+        if (!seen && !started.endedByItself && !late)
             ::usleep(20000);
     }
+    if (!seen && !started.endedByItself)
+        ADD_FAILURE() << "the program wrote no such line within a minute; it wrote:\n" << started.err;
     if (!started.endedByItself) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &started.status, 0);
@@ -305,7 +315,7 @@ TEST_P(SectorSizeHints, OneLineWhenTheGivenSizeDiffersFromTheBootRecord)
 {
     const SectorSizeHint& c = GetParam();
     if (!imagetools::HaveTools({"mkfs.fat"}))
-        GTEST_SKIP() << "mkfs.fat is not installed";
+        SKIP_OR_FAIL() << "mkfs.fat is not installed";
     const imagetools::TempDir dir;
     // A FAT32 volume of 512-byte sectors without partition table; the copy
     // of its FSInfo sector ends at byte 4095 with 0x55 0xAA, so that read in

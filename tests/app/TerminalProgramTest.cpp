@@ -41,6 +41,14 @@ bool ShowsFloppySummary(const std::string& screen)
     return true;
 }
 
+// Whether the main window's frame starts at the left edge, as it does where
+// the window fills the terminal's width (80 columns); wider, it is centred.
+bool FrameAtLineStart(const std::string& screen)
+{
+    const std::size_t frame = screen.find("+- Morvane");
+    return frame == 0 || (frame != std::string::npos && screen[frame - 1] == '\n');
+}
+
 // The program in a pane, started after a marker line and the terminal's
 // settings were recorded, so that what it leaves behind can be compared.
 class ProgramInTmux : public ::testing::Test {
@@ -164,9 +172,8 @@ TEST_F(ProgramInTmux, BrowsesResizesAndAnswersWithAMessageBox)
         m_tmux.Resize(width, height);
         const bool fills = width == 80;
         EXPECT_TRUE(m_tmux.WaitFor([fills](const std::string& s) {
-            const std::size_t frame = s.find("+- Morvane");
-            const bool atLineStart = frame == 0 || (frame != std::string::npos && s[frame - 1] == '\n');
-            return frame != std::string::npos && atLineStart == fills && ShowsRow(s, "00002800");
+            return s.find("+- Morvane") != std::string::npos && FrameAtLineStart(s) == fills &&
+                   ShowsRow(s, "00002800");
         })) << width << "x" << height << "\n"
             << m_tmux.Capture();
     }
@@ -196,8 +203,18 @@ TEST_F(ProgramInTmux, WaitingForKeysTakesNoProcessorTime)
     if (!StartProgram()) {
         SKIP_OR_FAIL() << m_why;
     }
-    // Settled after start-up's probes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The window is drawn; what start-up still does after that (the last
+    // flush, a late probe's answer) is over once the processor time stands
+    // still for a moment. A program that polls never gets there, and is
+    // measured all the same after the wait.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (long long last = ProcessorTicks(); std::chrono::steady_clock::now() < settled;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long long now = ProcessorTicks();
+        if (now == last)
+            break;
+        last = now;
+    }
     const long long before = ProcessorTicks();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     // A loop that polls instead of sleeping spends whole seconds; a tenth
@@ -316,12 +333,20 @@ TEST_P(DuringADeviceCall, TheWindowStaysDrawnAndKeysAreHeld)
         ExpectRestored(0);
         return;
     }
-    // Long enough for a key that is not held to be handled and drawn.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(ShowsFloppySummary(m_tmux.Capture())) << "the window is still drawn:\n" << m_tmux.Capture();
-    EXPECT_FALSE(ShowsRow(m_tmux.Capture(), "00002a00")) << m_tmux.Capture();
+    // A resize after the key, while the call is held: the window drawn anew
+    // at the new size shows that the program reads the terminal meanwhile,
+    // the key included, and has not acted on the key.
+    m_tmux.Resize(80, 24);
+    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) { return FrameAtLineStart(s) && ShowsFloppySummary(s); }))
+        << "the window is drawn anew during the call:\n"
+        << m_tmux.Capture();
+    EXPECT_FALSE(ShowsRow(m_tmux.Capture(), "00002a00")) << "the key waits for the call:\n" << m_tmux.Capture();
     hold.Release();
     EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) { return ShowsRow(s, "00002a00"); })) << m_tmux.Capture();
+    m_tmux.Resize(120, 60);
+    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) {
+        return s.find("+- Morvane") != std::string::npos && !FrameAtLineStart(s) && ShowsRow(s, "00002a00");
+    })) << m_tmux.Capture();
     m_tmux.Keys({"Escape"});
     ExpectRestored(0);
     EXPECT_FALSE(guard.Fired()) << "the held read was let go by the test, not the last resort";

@@ -3,10 +3,13 @@
 // numbers come from each recipe (tests/support/PartitionImages.h) by hand.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "disk/CFatDisk.h"
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/PartitionImages.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -23,6 +26,8 @@ struct ExpectedRow {
 struct PartitionImageCase {
     const char* name;
     bool (*make)(const std::string& path, std::string& reason);
+    // Made through a loop device of 4096-byte sectors, which needs root.
+    bool needsLoopDevice;
     std::uint32_t bytesPerSector;
     PartitionScheme scheme;
     std::vector<PartitionFaultKind> faults;
@@ -54,7 +59,9 @@ protected:
     void SetUp() override
     {
         if (!partitionimages::HaveTools())
-            GTEST_SKIP() << "sfdisk, mkfs.fat or mkfs.exfat is not installed";
+            SKIP_OR_FAIL() << "sfdisk, mkfs.fat or mkfs.exfat is not installed";
+        if (GetParam().needsLoopDevice && ::geteuid() != 0)
+            SKIP_OR_FAIL() << "the recipe formats through a loop device of 4096-byte sectors, which needs root";
         std::string reason;
         ASSERT_TRUE(GetParam().make(m_image, reason)) << reason;
     }
@@ -114,19 +121,19 @@ TEST_P(RealPartitionImage, TableDefaultVolumeAndFileSystems)
 INSTANTIATE_TEST_SUITE_P(
     Table, RealPartitionImage,
     testing::Values(
-        PartitionImageCase{"MacLike", Mac, 512, PartitionScheme::kGptPrimary, {},
+        PartitionImageCase{"MacLike", Mac, false, 512, PartitionScheme::kGptPrimary, {},
                            {{1, 1048576, 35651584, "EFI System", "EFI System Partition", kFatType32},
                             {2, 36700160, 16777216, "Microsoft basic data", "Untitled", kFatTypeExFat}},
                            1048576, kFatType32, 0},
-        PartitionImageCase{"WindowsLike", Windows, 512, PartitionScheme::kGptPrimary, {},
+        PartitionImageCase{"WindowsLike", Windows, false, 512, PartitionScheme::kGptPrimary, {},
                            {kWindowsRows[0], kWindowsRows[1]}, 17825792, kFatType32, 1},
-        PartitionImageCase{"PrimaryHeaderCorrupted", PrimaryBad, 512, PartitionScheme::kGptBackup,
+        PartitionImageCase{"PrimaryHeaderCorrupted", PrimaryBad, false, 512, PartitionScheme::kGptBackup,
                            {PartitionFaultKind::kHeaderCrc}, {kWindowsRows[0], kWindowsRows[1]}, 17825792, kFatType32, 1},
-        PartitionImageCase{"BothHeadersCorrupted", BothBad, 512, PartitionScheme::kGptNoHeader,
+        PartitionImageCase{"BothHeadersCorrupted", BothBad, false, 512, PartitionScheme::kGptNoHeader,
                            {PartitionFaultKind::kHeaderCrc, PartitionFaultKind::kHeaderCrc}, {}, 0, 0, -1},
-        PartitionImageCase{"MbrFatInSecondEntry", FatInSecond, 512, PartitionScheme::kMbr, {},
+        PartitionImageCase{"MbrFatInSecondEntry", FatInSecond, false, 512, PartitionScheme::kMbr, {},
                            {kMbrLinux, {2, 5242880, 28311552, "FAT16", "", kFatType16}}, 1048576, 0, 0},
-        PartitionImageCase{"MbrTwoLogicalFat", Logical, 512, PartitionScheme::kMbr, {},
+        PartitionImageCase{"MbrTwoLogicalFat", Logical, false, 512, PartitionScheme::kMbr, {},
                            {kMbrLinux,
                             {2, 5242880, 28311552, "\x8a\x67\x92\xa3", "", 0},
                             {5, 6291456, 8388608, "FAT16", "", kFatType16},
@@ -135,9 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         // sfdisk signs the protective MBR at byte 510 only: the table reads,
         // but the probe's signature at the end of the sector keeps it from
         // the GPT path.
-        PartitionImageCase{"Gpt4096SignedAt510", Gpt4096, 4096, PartitionScheme::kGptPrimary, {},
+        PartitionImageCase{"Gpt4096SignedAt510", Gpt4096, true, 4096, PartitionScheme::kGptPrimary, {},
                            {{1, 1048576, 16777216, "Microsoft basic data", "exFAT 4K", kFatTypeExFat}}, 0, 0, -1},
-        PartitionImageCase{"Gpt4096SignedAtTheEnd", Gpt4096Signed, 4096, PartitionScheme::kGptPrimary, {},
+        PartitionImageCase{"Gpt4096SignedAtTheEnd", Gpt4096Signed, true, 4096, PartitionScheme::kGptPrimary, {},
                            {{1, 1048576, 16777216, "Microsoft basic data", "exFAT 4K", kFatTypeExFat}}, 1048576,
                            kFatTypeExFat, 0}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,8 @@
 // hand-made volume, and patched into a real image made by mtools.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "TinyVolume.h"
 #include "WalkImages.h"
 #include "files/CMemoryWalkSource.h"
@@ -154,76 +156,128 @@ TEST(WalkFolders, LongNamesNeedTheirChecksumAndSequence)
 
 // The same faults patched into a real FAT16 image: fls cannot judge them,
 // so the expected states are written out.
+
+// The sample image's bytes, with what a patch needs to find its place: the
+// FATs, from the boot record, and the directory entries by their 8.3 names.
+struct SampleBytes {
+    std::vector<std::uint8_t> bytes;
+    std::size_t fat1 = 0;
+    std::size_t fatSize = 0;
+
+    explicit SampleBytes(std::vector<std::uint8_t> image) : bytes(std::move(image))
+    {
+        if (bytes.size() < 512)
+            return;
+        fat1 = static_cast<std::size_t>(bytes[14] | bytes[15] << 8) * 512;
+        fatSize = static_cast<std::size_t>(bytes[22] | bytes[23] << 8) * 512;
+    }
+    // The first short entry with this name, at a multiple of 32 bytes; an
+    // entry of a long name never matches, its byte 11 being 0x0F.
+    bool FindEntry(const char* name83, std::size_t& entry) const
+    {
+        for (entry = 0; entry + 32 <= bytes.size(); entry += 32)
+            if (std::memcmp(bytes.data() + entry, name83, 11) == 0 && bytes[entry + 11] != 0x0F)
+                return true;
+        return false;
+    }
+    std::uint32_t FirstCluster(std::size_t entry) const { return bytes[entry + 26] | bytes[entry + 27] << 8; }
+    void SetFirstCluster(std::size_t entry, std::uint32_t cluster)
+    {
+        bytes[entry + 26] = static_cast<std::uint8_t>(cluster);
+        bytes[entry + 27] = static_cast<std::uint8_t>(cluster >> 8);
+    }
+    std::uint32_t Fat(std::uint32_t n) const { return bytes[fat1 + 2 * n] | bytes[fat1 + 2 * n + 1] << 8; }
+    // In both FATs.
+    void SetFat(std::uint32_t n, std::uint32_t value)
+    {
+        for (std::size_t k = 0; k < 2; ++k) {
+            bytes[fat1 + k * fatSize + 2 * n] = static_cast<std::uint8_t>(value);
+            bytes[fat1 + k * fatSize + 2 * n + 1] = static_cast<std::uint8_t>(value >> 8);
+        }
+    }
+    // The last cluster of the chain from `n`; false if it never ends within
+    // the FAT, as it does on the unpatched sample.
+    bool LastOfChain(std::uint32_t n, std::uint32_t& last) const
+    {
+        for (std::size_t steps = 0; steps < fatSize / 2; ++steps) {
+            const std::uint32_t next = Fat(n);
+            if (next < 2 || next >= 0xFFF0) {
+                last = n;
+                return true;
+            }
+            n = next;
+        }
+        return false;
+    }
+};
+
+// Each patch says whether it found the entries and chains it changes.
+bool CrossLinkFragIntoReadme(SampleBytes& image)
+{
+    std::size_t readme = 0, frag = 0;
+    std::uint32_t last = 0;
+    if (!image.FindEntry("README  TXT", readme) || !image.FindEntry("FRAG    TXT", frag) ||
+        !image.LastOfChain(image.FirstCluster(frag), last))
+        return false;
+    image.SetFat(last, image.FirstCluster(readme));
+    return true;
+}
+
+bool LoopFragOntoItsStart(SampleBytes& image)
+{
+    std::size_t frag = 0;
+    std::uint32_t last = 0;
+    if (!image.FindEntry("FRAG    TXT", frag) || !image.LastOfChain(image.FirstCluster(frag), last))
+        return false;
+    image.SetFat(last, image.FirstCluster(frag));
+    return true;
+}
+
+bool Point100CanonAtDcim(SampleBytes& image)
+{
+    std::size_t dcim = 0, canon = 0;
+    if (!image.FindEntry("DCIM       ", dcim) || !image.FindEntry("100CANON   ", canon))
+        return false;
+    image.SetFirstCluster(canon, image.FirstCluster(dcim));
+    return true;
+}
+
 struct PatchCase {
     const char* name;
+    bool (*patch)(SampleBytes& image);
     const char* patchedPath;
     FileState state;
+    const char* notListed;  // a path the patch must not bring, or nullptr
 };
 
 class PatchedImage : public testing::TestWithParam<PatchCase> {};
 
-std::uint32_t FirstCluster(const std::vector<std::uint8_t>& image, const char* name83, std::size_t& entry)
-{
-    for (entry = 0; entry + 32 <= image.size(); entry += 32)
-        if (std::memcmp(image.data() + entry, name83, 11) == 0)
-            return image[entry + 26] | image[entry + 27] << 8;
-    return 0;
-}
-
 TEST_P(PatchedImage, ShowsTheFault)
 {
+    const PatchCase& c = GetParam();
     imagetools::TempDir dir;
     const std::string image = dir.File("patched.img");
-    ASSERT_TRUE(walkimages::MakeFatSample(image, {"-F", "16", "-s", "1", "-r", "512", "-f", "2", "8192"}));
-    std::vector<std::uint8_t> bytes = imagetools::ReadFile(image);
-    // FAT16: reserved 1 sector, FATs of 32 sectors each (mkfs.fat's choice
-    // for 16384 sectors), found from the boot record.
-    const std::size_t fat1 = static_cast<std::size_t>(bytes[14] | bytes[15] << 8) * 512;
-    const std::size_t fatSize = static_cast<std::size_t>(bytes[22] | bytes[23] << 8) * 512;
-    auto setFat = [&](std::uint32_t n, std::uint16_t value) {
-        for (int k = 0; k < 2; ++k) {
-            bytes[fat1 + k * fatSize + 2 * n] = static_cast<std::uint8_t>(value);
-            bytes[fat1 + k * fatSize + 2 * n + 1] = static_cast<std::uint8_t>(value >> 8);
-        }
-    };
-    auto last = [&](std::uint32_t n) {
-        while (true) {
-            const std::uint32_t next = bytes[fat1 + 2 * n] | bytes[fat1 + 2 * n + 1] << 8;
-            if (next < 2 || next >= 0xFFF0)
-                return n;
-            n = next;
-        }
-    };
-    std::size_t entry = 0;
-    const std::uint32_t readme = FirstCluster(bytes, "README  TXT", entry);
-    const std::uint32_t frag = FirstCluster(bytes, "FRAG    TXT", entry);
-    const std::string name = GetParam().name;
-    if (name == "CrossLink") {
-        setFat(last(frag), static_cast<std::uint16_t>(readme));
-    } else if (name == "ChainLoop") {
-        setFat(last(frag), static_cast<std::uint16_t>(frag));
-    } else {
-        const std::uint32_t dcim = FirstCluster(bytes, "DCIM       ", entry);
-        FirstCluster(bytes, "100CANON   ", entry);
-        bytes[entry + 26] = static_cast<std::uint8_t>(dcim);
-        bytes[entry + 27] = static_cast<std::uint8_t>(dcim >> 8);
-    }
-    imagetools::WriteFile(image, bytes);
+    ASSERT_TRUE(walkimages::MakeFatSample(image, {"-F", "16", "-s", "1", "-r", "512", "-f", "2", "8192"}))
+        << imagetools::LastFailure();
+    SampleBytes sample(imagetools::ReadFile(image));
+    ASSERT_GT(sample.fatSize, 0U) << "no boot record";
+    ASSERT_TRUE(c.patch(sample)) << "the entries or chains to patch are not in the sample";
+    imagetools::WriteFile(image, sample.bytes);
     walkimages::ImageWalk walked(image);
     ASSERT_TRUE(walked.Walked());
-    const long row = walkimages::FindRow(walked.Walk(), GetParam().patchedPath);
+    const long row = walkimages::FindRow(walked.Walk(), c.patchedPath);
     ASSERT_GE(row, 0);
-    EXPECT_EQ(walked.Walk().GetRow(static_cast<std::size_t>(row)).state, GetParam().state);
-    // The folder met twice is listed once: nothing under it.
-    if (name == "FolderLoop") {
-        EXPECT_EQ(walkimages::FindRow(walked.Walk(), "DCIM/100CANON/100CANON"), -1);
+    EXPECT_EQ(walked.Walk().GetRow(static_cast<std::size_t>(row)).state, c.state);
+    if (c.notListed != nullptr) {
+        EXPECT_EQ(walkimages::FindRow(walked.Walk(), c.notListed), -1);
     }
 }
 
 const PatchCase kPatches[] = {
-    {"CrossLink", "FRAG.TXT", FileState::kCrossLinked},
-    {"ChainLoop", "FRAG.TXT", FileState::kChainLoops},
-    {"FolderLoop", "DCIM/100CANON", FileState::kFolderMetTwice},
+    {"CrossLink", CrossLinkFragIntoReadme, "FRAG.TXT", FileState::kCrossLinked, nullptr},
+    {"ChainLoop", LoopFragOntoItsStart, "FRAG.TXT", FileState::kChainLoops, nullptr},
+    // The folder met twice is listed once: nothing under it.
+    {"FolderLoop", Point100CanonAtDcim, "DCIM/100CANON", FileState::kFolderMetTwice, "DCIM/100CANON/100CANON"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fat16, PatchedImage, testing::ValuesIn(kPatches),

@@ -105,7 +105,7 @@ Subject MakeLinuxLayer(TempDir& dir)
     // one; the first detached by hand, since LoopDevice detaches only its own.
     auto replace = [loop, other] {
         return imagetools::Run({"losetup", "--detach", loop->Device()}) &&
-               imagetools::Run({"losetup", "--read-only", loop->Device(), other});
+               imagetools::AttachLoopAt(loop->Device(), other);
     };
     return {layer, "\\\\.\\physicalDrive0", {}, [layer, view, loop] {
                 delete layer;

@@ -12,6 +12,7 @@
 #include "tests/support/FatImages.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/NaiveSearch.h"
+#include "tests/support/SkipOrFail.h"
 
 namespace {
 
@@ -62,17 +63,26 @@ TEST(FatDiskSpan, TellsAFailedReadFromAChangedOrMissingDrive)
     EXPECT_EQ(devices.CountOpenHandles(), 0);
 }
 
+// Restores the program's own lock wait when the test ends.
+struct ShortLockWait {
+    explicit ShortLockWait(std::chrono::milliseconds wait) { CRawDisk::SetLockWait(wait); }
+    ~ShortLockWait() { CRawDisk::SetLockWait(CRawDisk::kLockWait); }
+};
+
 // Another program that locks the drive a moment (a second Morvane listing
 // its drives) only delays a span read; one that keeps it locked ends it as
-// held, which is neither a failed read nor a drive that is gone.
+// held, which is neither a failed read nor a drive that is gone. The wait is
+// shortened, as the one of a real drive need not be waited out here; the
+// moment's five refused locks take a tenth of it.
 TEST(FatDiskSpan, WaitsForALockHeldAMomentAndTellsOneHeldThroughout)
 {
+    const ShortLockWait wait(std::chrono::milliseconds(500));
     CTestDeviceLayer devices;
     devices.AddBytes(0, Counting(64 * 1024));
     CFatDisk disk;
     const auto span = CRawDisk::AllocateSpan(4096);
     ASSERT_TRUE(disk.Probe("PHYSICALDRIVE0"));
-    devices.GetDrive(0).locksRefused = 20;
+    devices.GetDrive(0).locksRefused = 5;
     EXPECT_EQ(disk.ReadSpanAt(4096, 4096, span), SpanRead::Read);
     EXPECT_EQ(devices.GetDrive(0).locksRefused, 0);
     devices.GetDrive(0).refuseLock = true;
@@ -132,7 +142,7 @@ TEST(DiskSearch, EndsWhenTheMediumChanges)
 TEST(DiskSearch, FindsTextInARealFatCard)
 {
     if (!fatimages::HaveTools())
-        GTEST_SKIP() << "mkfs.fat, sfdisk or mtools is not installed";
+        SKIP_OR_FAIL() << "mkfs.fat, sfdisk or mtools is not installed";
     imagetools::TempDir dir;
     const std::string image = dir.File("card.img");
     ASSERT_TRUE(fatimages::MakeCard16(image));

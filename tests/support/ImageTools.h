@@ -42,6 +42,12 @@ void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 // Overwrites bytes of a file in place, as a hand-made patch of an image.
 void PatchFile(const std::string& path, std::int64_t offset, const std::vector<std::uint8_t>& bytes);
 
+// Attaches `image` read-only at the loop device `device` (e.g. /dev/loop3),
+// as a user does who puts another card in the same drive. A device that was
+// just detached can stay busy a moment while the kernel lets go of it, so a
+// refusal is tried again for a few seconds. True when it is attached.
+bool AttachLoopAt(const std::string& device, const std::string& image);
+
 // An image attached read-only as a loop device for the object's lifetime.
 // Attaching needs root and a kernel that allows it; Attached() says whether
 // it worked, and Reason() why not.

@@ -37,20 +37,27 @@ void TmuxSession::Keys(const std::vector<std::string>& keys) const
 
 void TmuxSession::Line(const std::string& text) const
 {
-    // At a shell's prompt the terminal echoes what it receives at once. Keys
-    // sent to a busy server were seen to vanish now and then; text that was
-    // never echoed never arrived, so typing it again cannot run it twice.
+    // Enter goes only once the screen shows the whole text at the prompt.
+    // Keys sent to a busy server were seen to vanish now and then, so text
+    // that never shows is typed again; Ctrl+U first kills whatever part of
+    // it did arrive, however late its echo, so that the line runs once.
     for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            Keys({"C-u"});
         Keys({"-l", text});
-        bool echoed = false;
-        for (int i = 0; i < 40 && !echoed; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        bool shown = false;
+        while (!shown && std::chrono::steady_clock::now() < deadline) {
+            // Joined, since a long line wraps; the end is where typing goes.
             std::string joined;
             Tmux({"capture-pane", "-p", "-J", "-t", "t"}, &joined);
-            echoed = joined.find(text) != std::string::npos;
-            if (!echoed)
+            while (!joined.empty() && (joined.back() == '\n' || joined.back() == ' '))
+                joined.pop_back();
+            shown = joined.ends_with(text);
+            if (!shown)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (echoed)
+        if (shown)
             break;
     }
     Keys({"Enter"});
@@ -77,14 +84,17 @@ void TmuxSession::Resize(int width, int height) const
     Tmux({"resize-window", "-t", "t", "-x", std::to_string(width), "-y", std::to_string(height)});
 }
 
-bool TmuxSession::WaitFor(const std::function<bool(const std::string&)>& condition) const
+bool TmuxSession::WaitFor(const std::function<bool(const std::string&)>& condition,
+                          std::chrono::milliseconds timeout) const
 {
-    for (int i = 0; i < 200; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
         if (condition(Capture()))
             return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
 }
 
 bool TmuxSession::WaitForText(const std::string& text) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,8 +26,12 @@ public:
     // A tmux format of the pane, such as "#{alternate_on}".
     std::string Format(const std::string& format) const;
     void Resize(int width, int height) const;
-    // Polls the pane until the condition holds or ten seconds pass.
-    bool WaitFor(const std::function<bool(const std::string&)>& condition) const;
+    // Polls the pane until the condition holds or `timeout` passes: by
+    // default long enough for a loaded machine under a sanitiser, and far
+    // below the test's own timeout, so that a failure says what was shown.
+    static constexpr std::chrono::milliseconds kWaitTimeout{20000};
+    bool WaitFor(const std::function<bool(const std::string&)>& condition,
+                 std::chrono::milliseconds timeout = kWaitTimeout) const;
     bool WaitForText(const std::string& text) const;
 
 private:

@@ -12,9 +12,10 @@ namespace wd = windowdriver;
 
 void FailingMedia::SetUp()
 {
+    // The test images are asked for by the tests that use them: most of
+    // these tests make their own.
     if (::geteuid() != 0)
         SKIP_OR_FAIL() << "loop devices and FUSE mounts need root";
-    REQUIRE_TEST_IMAGES();
 }
 
 void FailingMedia::TearDown()

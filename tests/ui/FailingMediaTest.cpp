@@ -42,6 +42,7 @@ constexpr std::int64_t kSlowSector = 0x300000 / 512;
 
 TEST_F(FailingMedia, SlowSectorKeepsTheWindowAliveAndABadOneFailsAsDesigned)
 {
+    REQUIRE_TEST_IMAGES();
     const HeldSector slow(m_dir, kSlowSector);
     m_mount = std::make_unique<SlowMount>(Images().card16, m_dir.File("mnt"),
                                           std::vector<std::string>{"eio:" + std::to_string(kBadSector), slow.Argument()});
@@ -84,6 +85,7 @@ TEST_F(FailingMedia, SlowSectorKeepsTheWindowAliveAndABadOneFailsAsDesigned)
 
 TEST_F(FailingMedia, ClosingDuringAReadThatNeverReturns)
 {
+    REQUIRE_TEST_IMAGES();
     const HeldSector never(m_dir, kSlowSector);  // never released: the mount's end fails it
     m_mount = std::make_unique<SlowMount>(Images().card16, m_dir.File("mnt"), std::vector<std::string>{never.Argument()});
     if (!m_mount->Mounted())
@@ -123,6 +125,12 @@ void PrintTo(const HotPlugCase& c, std::ostream* out)
 
 class HotPlug : public FailingMedia, public testing::WithParamInterface<HotPlugCase> {
 public:
+    void SetUp() override
+    {
+        FailingMedia::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            REQUIRE_TEST_IMAGES();
+    }
     using FailingMedia::Attach;
     // A free loop device below the two, for a new device to take: it then
     // comes before the shown one in the numbering of today's devices.
@@ -138,13 +146,16 @@ const HotPlugCase kHotPlugs[] = {
     {"NewDeviceAttached",
      [](FailingMedia& test, Loop&, Loop&, const std::string& other) {
          auto& hotPlug = static_cast<HotPlug&>(test);
-         return hotPlug.Attach(other, hotPlug.m_hole).Attached();
+         const Loop& added = hotPlug.Attach(other, hotPlug.m_hole);
+         EXPECT_TRUE(added.Attached()) << added.Reason();
+         return true;
      }},
     {"ImageReplacedInPlace",
      [](FailingMedia& test, Loop&, Loop& shown, const std::string& other) {
          const std::string device = shown.Device();
          shown.Detach();
-         static_cast<HotPlug&>(test).Attach(other, device);
+         const Loop& replaced = static_cast<HotPlug&>(test).Attach(other, device);
+         EXPECT_TRUE(replaced.Attached()) << replaced.Reason();
          return false;
      }},
 };

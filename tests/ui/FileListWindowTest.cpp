@@ -194,9 +194,10 @@ TEST_F(FileListWindow, UnreadableSectorsAreCountedAndTheRestListed)
     RunProgram([&](CWnd& main) {
         CFileListDlg* files = OpenFiles(main);
         ASSERT_NE(files, nullptr);
+        // Of the folders, only "Long folder name" lies there, in one sector
+        // (cluster 9): the walk reads folders, not the files' data.
         const std::string progress = wd::Text(*files->GetDlgItem(IDC_FILE_PROGRESS_TEXT));
-        EXPECT_EQ(progress.find("読めないセクタ 0"), std::string::npos) << progress;
-        EXPECT_NE(progress.find("読めないセクタ "), std::string::npos) << progress;
+        EXPECT_TRUE(progress.ends_with("、読めないセクタ 1")) << progress;
         EXPECT_GE(RowOf(*files, "Long folder name"), 0);
         EXPECT_LT(RowOf(*files, "Long folder name/A file with a long name.txt"), 0);
         EXPECT_GE(RowOf(*files, "DCIM/100CANON/深い/IMG_0001.JPG"), 0);
@@ -335,17 +336,45 @@ TEST_F(FileListWindow, ChainKeysOutsideTheDataAreaBeep)
     });
 }
 
+// The whole order of the rows' paths after a click on each heading: equal
+// keys go by path, so that every column gives one order, and a second
+// click turns it round whole.
+const std::vector<std::string> kPathOrder = {
+    "/", "AFTER.TXT", "DCIM", "DCIM/100CANON", "DCIM/100CANON/深い", "DCIM/100CANON/深い/IMG_0001.JPG",
+    "DCIM/100CANON/日本語のファイル.txt", "FRAG.TXT", "Long folder name", "Long folder name/A file with a long name.txt",
+    "README.TXT", "_LD.BAK"};
+
 struct SortCase {
+    const char* name;
     int column;
-    const char* firstAscending;
-    const char* firstDescending;
+    std::vector<std::string> ascending;
 };
 
 const SortCase kSorts[] = {
-    {0, "/", "_LD.BAK"},   // paths, byte by byte: the deleted name lost its first byte to '_'
-    {1, "/", "FRAG.TXT"},  // sizes; equal sizes go by path
-    {2, "/", "_LD.BAK"},   // first clusters: the fixed root has none, the deleted file is last
-    {3, "/", "FRAG.TXT"},  // 28 clusters
+    // Paths, byte by byte: the deleted name lost its first byte to '_'.
+    {"Path", 0, kPathOrder},
+    // Sizes: the folders' 0 first, FRAG.TXT's 13,893 last.
+    {"Size", 1,
+     {"/", "DCIM", "DCIM/100CANON", "DCIM/100CANON/深い", "Long folder name", "AFTER.TXT", "_LD.BAK", "README.TXT",
+      "DCIM/100CANON/日本語のファイル.txt", "Long folder name/A file with a long name.txt",
+      "DCIM/100CANON/深い/IMG_0001.JPG", "FRAG.TXT"}},
+    // First clusters: the fixed root has none, the deleted file's 41 is last.
+    {"FirstCluster", 2,
+     {"/", "DCIM", "DCIM/100CANON", "DCIM/100CANON/深い", "DCIM/100CANON/深い/IMG_0001.JPG",
+      "DCIM/100CANON/日本語のファイル.txt", "Long folder name", "Long folder name/A file with a long name.txt",
+      "README.TXT", "FRAG.TXT", "AFTER.TXT", "_LD.BAK"}},
+    // Cluster counts: the root's 0, the ones of one cluster, then 3 and 28.
+    {"ClusterCount", 3,
+     {"/", "AFTER.TXT", "DCIM", "DCIM/100CANON", "DCIM/100CANON/深い", "DCIM/100CANON/日本語のファイル.txt",
+      "Long folder name", "Long folder name/A file with a long name.txt", "README.TXT", "_LD.BAK",
+      "DCIM/100CANON/深い/IMG_0001.JPG", "FRAG.TXT"}},
+    // Attributes, by their byte: folders (0x10) before archived files (0x20).
+    {"Attributes", 4,
+     {"/", "DCIM", "DCIM/100CANON", "DCIM/100CANON/深い", "Long folder name", "AFTER.TXT",
+      "DCIM/100CANON/深い/IMG_0001.JPG", "DCIM/100CANON/日本語のファイル.txt", "FRAG.TXT",
+      "Long folder name/A file with a long name.txt", "README.TXT", "_LD.BAK"}},
+    // States: every row is whole but the deleted one, which goes last.
+    {"State", 5, kPathOrder},
 };
 
 class HeadingClick : public FileListWindow, public ::testing::WithParamInterface<SortCase> {};
@@ -357,32 +386,23 @@ TEST_P(HeadingClick, SortsByTheColumnAndASecondClickTurnsTheOrder)
         CFileListDlg* files = OpenFiles(main);
         ASSERT_NE(files, nullptr);
         CWnd& list = List(*files);
+        const auto paths = [&list] {
+            std::vector<std::string> shown;
+            for (const auto& row : wd::ListRows(list, wd::ListRange::All))
+                shown.push_back(row.at(0));
+            return shown;
+        };
         // The list opens sorted by path; a click on the path heading turns it.
         if (c.column != 0)
             wd::ClickListHeading(list, c.column);
-        Rows rows = wd::ListRows(list, wd::ListRange::All);
-        ASSERT_FALSE(rows.empty());
-        EXPECT_EQ(rows.front()[0], c.firstAscending);
-        const auto number = [&](const std::vector<std::string>& r) {
-            std::string digits = r[static_cast<std::size_t>(c.column)];
-            digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
-            return std::strtoull(digits.c_str(), nullptr, 10);
-        };
-        if (c.column != 0) {
-            EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
-                                       [&](const auto& a, const auto& b) { return number(a) < number(b); }));
-        }
+        EXPECT_EQ(paths(), c.ascending);
         wd::ClickListHeading(list, c.column);
-        rows = wd::ListRows(list, wd::ListRange::All);
-        EXPECT_EQ(rows.front()[0], c.firstDescending);
-        if (c.column != 0) {
-            EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
-                                       [&](const auto& a, const auto& b) { return number(a) > number(b); }));
-        }
+        EXPECT_EQ(paths(), std::vector<std::string>(c.ascending.rbegin(), c.ascending.rend()));
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Fat16Sample, HeadingClick, ::testing::ValuesIn(kSorts));
+INSTANTIATE_TEST_SUITE_P(Fat16Sample, HeadingClick, ::testing::ValuesIn(kSorts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FilterCase {
     const char* filter;

@@ -13,6 +13,7 @@
 
 #include "CTestDeviceLayer.h"
 #include "ProgramRun.h"
+#include "disk/CRawDisk.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/CFindDlg.h"
@@ -307,7 +308,13 @@ const MediumCase kMedia[] = {
     {"HeldByAnotherProgram", DriveEvent::LockedElsewhere, "ほかのプログラムがドライブを使っているため、検索を終えました。"},
 };
 
-class FindMedium : public FindWindow, public ::testing::WithParamInterface<MediumCase> {};
+// A lock held throughout is waited for a fifth of a second, not the
+// program's two: what is tested is what the search says after the wait.
+class FindMedium : public FindWindow, public ::testing::WithParamInterface<MediumCase> {
+protected:
+    FindMedium() { CRawDisk::SetLockWait(200ms); }
+    ~FindMedium() override { CRawDisk::SetLockWait(CRawDisk::kLockWait); }
+};
 
 // The medium changes, goes, or is locked by another program while the first
 // chunk is read; the next read ends the search, and the main window stays as

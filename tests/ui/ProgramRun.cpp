@@ -6,8 +6,6 @@
 #include <sstream>
 #include <vector>
 
-#include "FatImages.h"
-#include "ImageTools.h"
 #include "app/CKeldraApp.h"
 #include "app/MorvaneResources.h"
 #include "platform/dialog/CWnd.h"
@@ -73,46 +71,4 @@ void Press(CWnd& dialog, int id)
 void Type(CWnd& dialog, int id, const char* text)
 {
     wd::TypeText(*dialog.GetDlgItem(id), text);
-}
-
-namespace {
-
-// A floppy whose root holds files with Japanese long names, written with
-// mtools so that the names are stored as the system's own tools store them.
-bool MakeJapaneseNames(const imagetools::TempDir& dir, const std::string& path)
-{
-    if (!fatimages::MakeFloppy12(path))
-        return false;
-    const std::string script =
-        "export LC_ALL=C.UTF-8 MTOOLS_SKIP_CHECK=1 SOURCE_DATE_EPOCH=1300000000\n"
-        "cd '" + dir.Path() + "'\n"
-        "printf 'hello\\n' > readme.txt\n"
-        "printf 'こんにちは\\n' > note.txt\n"
-        "touch -d @1300000000 readme.txt note.txt\n"
-        "mcopy -m -i '" + path + "' readme.txt ::README.TXT\n"
-        "mcopy -m -i '" + path + "' note.txt '::日本語の説明書.txt'\n";
-    return imagetools::RunScript(script);
-}
-
-}  // namespace
-
-const TestImages& Images()
-{
-    static imagetools::TempDir dir;
-    static const TestImages images = [] {
-        TestImages made;
-        if (!fatimages::HaveTools()) {
-            made.missing = "mkfs.fat, sfdisk or mtools missing";
-            return made;
-        }
-        made.floppy12 = dir.File("floppy12.img");
-        made.card16 = dir.File("card16.img");
-        made.card32 = dir.File("card32.img");
-        made.japaneseNames = dir.File("japanese.img");
-        if (!fatimages::MakeFloppy12(made.floppy12) || !fatimages::MakeCard16(made.card16) ||
-            !fatimages::MakeCard32(made.card32) || !MakeJapaneseNames(dir, made.japaneseNames))
-            return TestImages{{}, {}, {}, {}, {}, imagetools::LastFailure()};
-        return made;
-    }();
-    return images;
 }

@@ -9,6 +9,7 @@
 #include "platform/text/CString.h"
 #include "platform/dialog/WinTypes.h"
 #include "SkipOrFail.h"
+#include "TestImages.h"
 
 class CWnd;
 
@@ -37,26 +38,12 @@ void Press(CWnd& dialog, int id);
 // Types into a box, replacing what it held.
 void Type(CWnd& dialog, int id, const char* text);
 
-// The images the dialog tests run on, made once per test program with the
-// system's tools and fixed volume ids. When they cannot be made, the paths
-// are empty and `missing` says which tools are absent, or `failure` which
-// command of a recipe failed and what it said.
-struct TestImages {
-    std::string floppy12;
-    std::string card16;
-    std::string card32;
-    std::string japaneseNames;  // a FAT12 floppy with Japanese long names
-    std::string missing;
-    std::string failure;
-};
-const TestImages& Images();
-
 // In a test's SetUp: fails the test when a recipe failed, and skips it (or
 // fails it, when the run requires every fixture) when a tool is missing.
-#define REQUIRE_TEST_IMAGES()                                             \
-    do {                                                                  \
-        if (!Images().failure.empty())                                    \
+#define REQUIRE_TEST_IMAGES()                                                   \
+    do {                                                                        \
+        if (!Images().failure.empty())                                          \
             GTEST_FAIL() << "a test image recipe failed: " << Images().failure; \
-        if (!Images().missing.empty())                                    \
-            SKIP_OR_FAIL() << Images().missing;                           \
+        if (!Images().missing.empty())                                          \
+            SKIP_OR_FAIL() << Images().missing;                                 \
     } while (false)

@@ -35,14 +35,23 @@ SlowMount::SlowMount(const std::string& backing, const std::string& mountPoint, 
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    // Mounted once its file shows, however long a loaded machine takes;
-    // a file system that cannot mount ends, and says why.
+    // Mounted once its file shows, within what a loaded machine under a
+    // sanitiser takes; a file system that cannot mount ends, and says why.
+    // One that neither mounts nor ends is given up, well within the test's
+    // own timeout, so that the test can say so.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     struct stat info {};
     while (::stat(File().c_str(), &info) != 0) {
         if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
             m_pid = -1;
             const auto said = imagetools::ReadFile(m_log);
             m_reason = "morvane_slowfs could not mount: " + std::string(said.begin(), said.end());
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            Kill();
+            const auto said = imagetools::ReadFile(m_log);
+            m_reason = "morvane_slowfs did not mount within a minute: " + std::string(said.begin(), said.end());
             return;
         }
         std::this_thread::sleep_for(10ms);
@@ -101,7 +110,7 @@ Loop::Loop(const std::string& image, const std::string& device)
 {
     std::string out;
     const bool attached = device.empty() ? imagetools::Run({"losetup", "--read-only", "--find", "--show", image}, &out)
-                                         : imagetools::Run({"losetup", "--read-only", device, image});
+                                         : imagetools::AttachLoopAt(device, image);
     if (!attached) {
         m_reason = imagetools::LastFailure();
         return;

@@ -171,10 +171,15 @@ TEST_F(ProbeInTmux, ResizeIsReportedAndRedrawn)
     }
     ASSERT_TRUE(StartProbe("stop")) << m_tmux.Capture();
     for (auto [width, height] : {std::pair{120, 60}, std::pair{80, 24}}) {
+        // A key first, so that the last event shown is a resize only once
+        // this resize has been reported, not still from the one before.
+        m_tmux.Keys({"a"});
+        EXPECT_TRUE(m_tmux.WaitForText("last key vk=65 mod=0 ch=97")) << m_tmux.Capture();
         m_tmux.Resize(width, height);
         const std::string size = "size " + std::to_string(width) + "x" + std::to_string(height);
-        EXPECT_TRUE(m_tmux.WaitForText(size)) << m_tmux.Capture();
-        EXPECT_NE(m_tmux.Capture().find("last resize"), std::string::npos) << m_tmux.Capture();
+        EXPECT_TRUE(m_tmux.WaitFor([&size](const std::string& s) {
+            return s.find(size) != std::string::npos && s.find("last resize") != std::string::npos;
+        })) << m_tmux.Capture();
     }
     m_tmux.Keys({"Escape"});
     ExpectRestored(0);

@@ -1,16 +1,15 @@
-// CFatDisk::GetLayout: the regions of the FAT volume, from the boot record
-// that the last probe kept (exFAT's in ExFatBootSector.cpp).
-#include <cstdint>
+#include "BootRecord.h"
 
-#include "CFatDisk.h"
 #include "ExFatBootSector.h"
 #include "LittleEndian.h"
 
 namespace {
 
-// Boot record fields, offsets from the start of the boot record.
+constexpr std::uint8_t kJumpShort = 0xEB;
+constexpr std::uint16_t kSignature = 0xAA55;
+
+// Offsets of the BIOS parameter block.
 constexpr std::size_t kSectorsPerCluster = 13;
-constexpr std::size_t kReservedSectors = 14;
 constexpr std::size_t kNumberOfFats = 16;
 constexpr std::size_t kRootEntryCount = 17;
 constexpr std::size_t kTotalSectors16 = 19;
@@ -43,17 +42,30 @@ constexpr std::int64_t Subtract(std::int64_t a, std::int64_t b)
 
 }  // namespace
 
-bool CFatDisk::GetLayout(FatLayout& layout) const
+bool HasBootSignature(const std::uint8_t* sector, std::uint32_t size)
 {
-    if (!m_valid || !m_bootCopy) {
-        layout.valid = false;
-        return false;
-    }
-    return ComputeLayout(m_bootCopy.get(), m_exFat, m_bytesPerSector, m_volumeStart, layout);
+    return size >= kSmallestRecordSector && ReadLe16(sector + size - 2) == kSignature;
 }
 
-bool CFatDisk::ComputeLayout(const std::uint8_t* boot, bool exFat, std::uint32_t bytesPerSector,
-                             std::int64_t volumeStart, FatLayout& layout)
+bool IsMasterBootRecord(const std::uint8_t* sector, std::uint32_t size)
+{
+    return HasBootSignature(sector, size) && sector[0] != kJumpShort;
+}
+
+bool IsFatBootRecord(const std::uint8_t* sector, std::uint32_t size)
+{
+    return HasBootSignature(sector, size) && ReadLe16(sector + kReservedSectors) != 0 && sector[0] == kJumpShort;
+}
+
+bool IsVolumeBootSector(const std::uint8_t* sector, std::uint32_t size, bool& exFat)
+{
+    const bool fat = IsFatBootRecord(sector, size);
+    exFat = !fat && IsExFatBootSector(sector, size);
+    return fat || exFat;
+}
+
+bool ComputeFatLayout(const std::uint8_t* boot, bool exFat, std::uint32_t bytesPerSector, std::int64_t volumeStart,
+                      FatLayout& layout)
 {
     if (exFat)
         return GetExFatLayout(boot, bytesPerSector, volumeStart, layout);

@@ -79,8 +79,19 @@ void CheckGptEntries(const PartitionTable& table, CMemorySectorSource& source)
     const std::uint64_t b = source.GetBytesPerSector();
     const std::uint64_t sectors = static_cast<std::uint64_t>(source.GetDiskSize()) / b;
     std::uint8_t header[92];
-    const std::uint64_t headerLba = table.scheme == PartitionScheme::kGptPrimary ? 1 : sectors - 1;
+    std::uint64_t headerLba = table.scheme == PartitionScheme::kGptPrimary ? 1 : sectors - 1;
+    // A backup said not to be at the end is where the primary names it, and
+    // says so itself.
+    const bool backupElsewhere = std::any_of(table.faults.begin(), table.faults.end(), [](const PartitionFault& f) {
+        return f.kind == PartitionFaultKind::kHeaderNotAtEnd;
+    });
+    if (table.scheme == PartitionScheme::kGptBackup && backupElsewhere) {
+        Require(ReadBytes(source, b, header, sizeof header));
+        headerLba = ReadLe64(header + 32);
+        Require(headerLba > 1 && headerLba != sectors - 1);
+    }
     Require(ReadBytes(source, headerLba * b, header, sizeof header));
+    Require(table.scheme != PartitionScheme::kGptBackup || ReadLe64(header + 24) == headerLba);
     const std::uint64_t arrayLba = ReadLe64(header + 72);
     const std::uint32_t entrySize = ReadLe32(header + 84);
     const auto extent = [&](int number, std::uint64_t& first, std::uint64_t& last) {
@@ -109,15 +120,46 @@ void CheckGptEntries(const PartitionTable& table, CMemorySectorSource& source)
 }
 
 // An empty primary MBR entry says 0 sectors.
+// Whether the reader must flag rows `a` and `b` of an MBR table as
+// overlapping: they share a sector, and neither is the extended partition
+// that holds the other, a logical one.
+bool MbrRowsClash(const PartitionRow& a, const PartitionRow& b)
+{
+    if (a.number == b.number || a.start >= b.start + b.size || b.start >= a.start + a.size)
+        return false;
+    const auto holds = [](const PartitionRow& container, const PartitionRow& other) {
+        return container.extended && other.number > 4;
+    };
+    return !holds(a, b) && !holds(b, a);
+}
+
 void CheckMbrEntries(const PartitionTable& table, CMemorySectorSource& source)
 {
+    std::size_t overlapFaults = 0;
     for (const PartitionFault& fault : table.faults) {
+        if (fault.kind == PartitionFaultKind::kEntryOverlaps) {
+            // Each overlap named is one, between two rows that may not share.
+            ++overlapFaults;
+            const auto numbered = [&table](int number) {
+                return std::find_if(table.rows.begin(), table.rows.end(),
+                                    [number](const PartitionRow& row) { return row.number == number; });
+            };
+            const auto row = numbered(fault.number);
+            const auto other = numbered(fault.other);
+            Require(row != table.rows.end() && other != table.rows.end() && MbrRowsClash(*row, *other));
+        }
         if (fault.kind != PartitionFaultKind::kEntryEmpty || fault.number > 4)
             continue;
         std::uint8_t count[4];
         Require(ReadBytes(source, 446 + 16 * static_cast<std::uint64_t>(fault.number - 1) + 12, count, sizeof count));
         Require(ReadLe32(count) == 0);
     }
+    // And rows that clash are never left without one.
+    bool clash = false;
+    for (const PartitionRow& a : table.rows)
+        for (const PartitionRow& b : table.rows)
+            clash = clash || MbrRowsClash(a, b);
+    Require(clash == (overlapFaults > 0));
 }
 
 void CheckTable(const PartitionTable& table, CMemorySectorSource& source)

@@ -31,7 +31,17 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class PartitionWindow : public ::testing::Test {
 protected:
-    void Make(bool (*recipe)(const std::string&))
+    // Makes the image and puts it in drive 0. False when the test must end
+    // here: the tools are missing (a skip, or a failure where every fixture
+    // is required) or the recipe failed; a skip or an assertion inside a
+    // helper ends only the helper.
+    bool Make(bool (*recipe)(const std::string&))
+    {
+        MakeImage(recipe);
+        return !IsSkipped() && !HasFatalFailure();
+    }
+
+    void MakeImage(bool (*recipe)(const std::string&))
     {
         if (!partitionimages::HaveTools())
             SKIP_OR_FAIL() << "sfdisk, mkfs.fat or mkfs.exfat is not installed";
@@ -74,7 +84,8 @@ protected:
 
 TEST_F(PartitionWindow, MacLikeCardShowsBothPartitionsAndTheExFatOneWhenChosen)
 {
-    Make(partitionimages::MakeMacLike);
+    if (!Make(partitionimages::MakeMacLike))
+        return;
     RunProgram([](CWnd& dialog) {
         // The default volume is the EFI partition's FAT32.
         EXPECT_EQ(Shown(dialog, IDC_BPB), "00100000");
@@ -119,7 +130,8 @@ TEST_F(PartitionWindow, MacLikeCardShowsBothPartitionsAndTheExFatOneWhenChosen)
 
 TEST_F(PartitionWindow, LogicalPartitionChosenFromTheSystemMenuWithEnter)
 {
-    Make(partitionimages::MakeMbrWithLogical);
+    if (!Make(partitionimages::MakeMbrWithLogical))
+        return;
     RunProgram([](CWnd& dialog) {
         // The first entry holds no boot record: a drive without FAT.
         EXPECT_EQ(Shown(dialog, IDC_BPB), "00100000");
@@ -149,7 +161,8 @@ TEST_F(PartitionWindow, LogicalPartitionChosenFromTheSystemMenuWithEnter)
 
 TEST_F(PartitionWindow, BrokenPrimaryHeaderIsNamedAndTheBackupServes)
 {
-    Make([](const std::string& path) { return partitionimages::MakeCorruptedGpt(path, false); });
+    if (!Make([](const std::string& path) { return partitionimages::MakeCorruptedGpt(path, false); }))
+        return;
     RunProgram([](CWnd& dialog) {
         // The backup's table gives the same volume: Windows' FAT32 after its
         // reserved partition.

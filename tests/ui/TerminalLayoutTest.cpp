@@ -235,9 +235,27 @@ TEST_F(TerminalProgram, PartitionWindowFitsEveryScreen)
                 shown = true;
                 Dump("partitions-" + SizeName(size));
                 ExpectUsableLayout(partitions, IDD_PARTITIONS, "partitions " + SizeName(size));
-                const std::string screen = System().Paint().Text();
-                EXPECT_NE(screen.find("FAT16"), std::string::npos) << screen;
                 ExpectTabReachesEach(partitions, IDD_PARTITIONS, "partitions " + SizeName(size));
+                // The shown partition's file system, read in its own column:
+                // scrolled into view where the screen is too narrow for it.
+                HWND list = CWnd::FromHandle(partitions)->GetDlgItem(IDC_PARTITION_LIST)->GetSafeHwnd();
+                CWnd::FromHandle(list)->SetFocus();
+                constexpr int kFileSystemColumn = 6;
+                const auto fileSystem = [&] {
+                    const CellRect heading = System().ListHeadingCells(list, kFileSystemColumn);
+                    const CellRect row = System().ListRowCells(list, 0);
+                    std::string cell = heading.width > 0 ? Read(System().Paint(), {heading.left, row.top, heading.width, 1})
+                                                         : std::string("~");
+                    cell.erase(cell.find_last_not_of(' ') + 1);
+                    return cell;
+                };
+                // Until the column shows whole: a column cut by the list's
+                // edge ends in the mark.
+                for (int i = 0; i < 10 && fileSystem().find('~') != std::string::npos; ++i)
+                    Press(VK_RIGHT);
+                EXPECT_EQ(fileSystem(), "FAT16") << SizeName(size) << "\n" << System().Paint().Text();
+                for (int i = 0; i < 10; ++i)
+                    Press(VK_LEFT);
                 // Wider than its pane, the list scrolls a column at a time
                 // with the arrows, as far as its last column and back.
                 CWnd::FromHandle(partitions)->GetDlgItem(IDC_PARTITION_LIST)->SetFocus();

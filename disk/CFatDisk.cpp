@@ -93,6 +93,18 @@ bool CFatDisk::GetLayout(FatLayout& layout) const
     return ComputeFatLayout(m_bootCopy.get(), m_exFat, m_bytesPerSector, m_volumeStart, layout);
 }
 
+VolumeFacts CFatDisk::GetVolumeFacts() const
+{
+    VolumeFacts facts;
+    if (!GetDriveInfo(facts.drive))
+        facts.drive = DriveInfo{};
+    if (!GetVolumeStart(facts.start))
+        facts.start = VolumeStart{};
+    if (!GetLayout(facts.layout))
+        facts.layout = FatLayout{};
+    return facts;
+}
+
 bool CFatDisk::GetDriveInfo(DriveInfo& info) const
 {
     if (!m_valid)

@@ -9,6 +9,7 @@
 #include "FatLayout.h"
 #include "MediaClass.h"
 #include "SpanRead.h"
+#include "VolumeFacts.h"
 #include "PartitionTable.h"
 #include "SectorSizeCheck.h"
 #include "VolumeStart.h"
@@ -36,6 +37,9 @@ public:
     void Reset();
 
     bool GetDriveInfo(DriveInfo& info) const;
+    // The drive info, volume start and layout at once, each valid only when
+    // its own getter would succeed.
+    VolumeFacts GetVolumeFacts() const;
     bool GetVolumeStart(VolumeStart& start) const;
     // The drive's sector size against the one the kept boot record states.
     // False, with `check.valid` false, when no boot record is kept.

@@ -148,12 +148,12 @@ void CheckNeighbours(const Label& a, const Label& b, std::int64_t address, std::
 void CheckParts(const CString& text, const Label& label, std::int64_t address, const CFatDisk& disk)
 {
     CString fat("untouched");
-    const bool isFat = FormatFatLocation(address, disk, fat);
+    const bool isFat = FormatFatLocation(address, disk.GetVolumeFacts(), fat);
     Require(isFat ? !(fat == "untouched") : fat == "untouched");
     if (label.kind == Label::Fat1 || label.kind == Label::Fat2)
         Require(isFat && fat == text);
     CString cluster("untouched");
-    const bool isCluster = FormatClusterLocation(address, disk, cluster);
+    const bool isCluster = FormatClusterLocation(address, disk.GetVolumeFacts(), cluster);
     Require(isCluster ? !(cluster == "untouched") : cluster == "untouched");
     if (label.kind == Label::Cluster)
         Require(isCluster && cluster == text);
@@ -170,8 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CFatDisk& disk = fuzz.Disk();
     if (!fuzz.Probe()) {
         CString untouched("untouched");
-        Require(FormatLocation(0, disk).IsEmpty());
-        Require(!FormatFatLocation(0, disk, untouched) && !FormatClusterLocation(0, disk, untouched));
+        Require(FormatLocation(0, disk.GetVolumeFacts()).IsEmpty());
+        Require(!FormatFatLocation(0, disk.GetVolumeFacts(), untouched) && !FormatClusterLocation(0, disk.GetVolumeFacts(), untouched));
         Require(untouched == "untouched");
         return 0;
     }
@@ -192,13 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::int64_t regionStart : starts) {
         const std::int64_t address = AlignToSector(WrappingAdd(regionStart, step * std::int64_t{b}), b);
         const std::int64_t next = WrappingAdd(address, b);
-        const CString text = FormatLocation(address, disk);
+        const CString text = FormatLocation(address, disk.GetVolumeFacts());
         const Label here = Parse(text);
         Require(here.kind != Label::Other);
         CheckParts(text, here, address, disk);
         CheckRegion(here, address, start, layout);
         if (next > address) {
-            const Label after = Parse(FormatLocation(next, disk));
+            const Label after = Parse(FormatLocation(next, disk.GetVolumeFacts()));
             CheckRegion(after, next, start, layout);
             CheckNeighbours(here, after, address, b, layout);
         }

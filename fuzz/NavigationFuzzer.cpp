@@ -80,7 +80,7 @@ void CheckClusters(std::int32_t cluster, CFatDisk& disk, const DriveInfo& info, 
                         layout.dataSize >= 0 && layout.dataStart <= INT64_MAX - layout.dataSize &&
                         address < layout.dataStart + layout.dataSize && !inExFatFat;
     if (wholeSectors && inData && layout.clusterSize > 0 && address - layout.dataStart >= 0) {
-        const CString label = FormatLocation(AlignToSector(address, info.bytesPerSector), disk);
+        const CString label = FormatLocation(AlignToSector(address, info.bytesPerSector), disk.GetVolumeFacts());
         Require(label == CString::Format("Clst:%I64d Sect:0", static_cast<std::int64_t>(cluster)));
     }
 }

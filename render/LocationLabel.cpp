@@ -25,48 +25,47 @@ constexpr std::int64_t AddWrapping(std::int64_t a, std::int64_t b)
 
 }  // namespace
 
-CString FormatLocation(std::int64_t address, const CFatDisk& disk)
+CString FormatLocation(std::int64_t address, const VolumeFacts& facts)
 {
-    DriveInfo info;
-    VolumeStart start;
-    if (!disk.GetDriveInfo(info) || !disk.GetVolumeStart(start))
+    const VolumeStart& start = facts.start;
+    if (!facts.drive.valid || !start.valid)
         return {};
     if (address < start.offset)
         return "HIDE";
     if (address == start.offset)
         return "BPB";
-    FatLayout layout;
-    if (!disk.GetLayout(layout))
+    const FatLayout& layout = facts.layout;
+    if (!layout.valid)
         return {};
     CString label;
     if (layout.fatType == kFatTypeExFat) {
         // The rest of the boot region, its backup and the gap before the
         // heap have no label; the root directory is a cluster of the heap.
         const std::int64_t heapEnd = AddWrapping(layout.dataStart, layout.dataSize);
-        if (FormatFatLocation(address, disk, label))
+        if (FormatFatLocation(address, facts, label))
             return label;
         if (address >= layout.dataStart && address < heapEnd)
-            FormatClusterLocation(address, disk, label);
+            FormatClusterLocation(address, facts, label);
         else if (address >= heapEnd)
             label = "Free Space";
         return label;
     }
     if (address < layout.rootStart)
-        FormatFatLocation(address, disk, label);
+        FormatFatLocation(address, facts, label);
     else if (address < layout.dataStart)
         label = "ROOT DIRECTORY";
     else if (address < AddWrapping(layout.dataStart, layout.dataSize))
-        FormatClusterLocation(address, disk, label);
+        FormatClusterLocation(address, facts, label);
     else
         label = "Free Space";
     return label;
 }
 
-bool FormatFatLocation(std::int64_t address, const CFatDisk& disk, CString& label)
+bool FormatFatLocation(std::int64_t address, const VolumeFacts& facts, CString& label)
 {
-    DriveInfo info;
-    FatLayout layout;
-    if (!disk.GetDriveInfo(info) || !disk.GetLayout(layout))
+    const DriveInfo& info = facts.drive;
+    const FatLayout& layout = facts.layout;
+    if (!info.valid || !layout.valid)
         return false;
     const std::int64_t fatEnd = layout.fatType == kFatTypeExFat ? layout.fatEnd : layout.rootStart;
     if (address < layout.fat1Start || address >= fatEnd)
@@ -91,11 +90,11 @@ bool FormatFatLocation(std::int64_t address, const CFatDisk& disk, CString& labe
     return true;
 }
 
-bool FormatClusterLocation(std::int64_t address, const CFatDisk& disk, CString& label)
+bool FormatClusterLocation(std::int64_t address, const VolumeFacts& facts, CString& label)
 {
-    DriveInfo info;
-    FatLayout layout;
-    if (!disk.GetDriveInfo(info) || !disk.GetLayout(layout))
+    const DriveInfo& info = facts.drive;
+    const FatLayout& layout = facts.layout;
+    if (!info.valid || !layout.valid)
         return false;
     // The layout never has an empty cluster and a probed drive never an empty
     // sector; the test keeps the divisions below safe all the same.

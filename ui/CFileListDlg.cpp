@@ -329,7 +329,7 @@ void CFileListDlg::ShowOwnerOf(std::int64_t address)
     if (!CVolumeFiles::ClusterOfAddress(m_walk->GetGeometry(), address, cluster)) {
         // Outside the clusters the line names the region as the main window's
         // location label does.
-        const CString region = FormatLocation(address, m_owner.GetDisk());
+        const CString region = FormatLocation(address, m_owner.GetDisk().GetVolumeFacts());
         SetControlText(*this, IDC_FILE_OWNER, region.IsEmpty() ? ResourceText("データ領域の外") : region);
         return;
     }

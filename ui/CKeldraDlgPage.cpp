@@ -50,7 +50,7 @@ bool CKeldraDlg::ShowPage(std::int64_t address)
 void CKeldraDlg::DescribeLocation(std::int64_t address)
 {
     m_locationText.Empty();
-    m_locationText = FormatLocation(address, m_disk);
+    m_locationText = FormatLocation(address, m_disk.GetVolumeFacts());
     UpdateData(FALSE);
 }
 

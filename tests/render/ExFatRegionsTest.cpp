@@ -123,7 +123,7 @@ TEST_P(ExFatLabel, NamesTheRegionOfTheSector)
     AddDrive(devices, GetParam().drive);
     CFatDisk disk;
     ASSERT_TRUE(disk.Probe("PHYSICALDRIVE0"));
-    EXPECT_EQ(FormatLocation(GetParam().address, disk).View(), GetParam().label);
+    EXPECT_EQ(FormatLocation(GetParam().address, disk.GetVolumeFacts()).View(), GetParam().label);
 }
 
 constexpr std::int64_t kHeapEnd = 2 * kMiB + 15872 * 4096;

@@ -114,7 +114,7 @@ TEST_P(LocationLabel, NamesTheRegionOfTheSector)
     AddVolume(devices, GetParam().volume);
     CFatDisk disk;
     ASSERT_TRUE(disk.Probe("PHYSICALDRIVE0"));
-    EXPECT_EQ(FormatLocation(GetParam().address, disk).View(), GetParam().label);
+    EXPECT_EQ(FormatLocation(GetParam().address, disk.GetVolumeFacts()).View(), GetParam().label);
 }
 
 INSTANTIATE_TEST_SUITE_P(LocationLabel, LocationLabel, testing::Values(
@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(LocationLabel, LocationLabel, testing::Values(
 TEST(LocationLabel, EmptyBeforeAnyProbe)
 {
     const CFatDisk disk;
-    EXPECT_TRUE(FormatLocation(0, disk).IsEmpty());
-    EXPECT_TRUE(FormatLocation(512, disk).IsEmpty());
+    EXPECT_TRUE(FormatLocation(0, disk.GetVolumeFacts()).IsEmpty());
+    EXPECT_TRUE(FormatLocation(512, disk.GetVolumeFacts()).IsEmpty());
 }
 
 // The parts leave the label as it was when the sector is not theirs.
@@ -177,22 +177,22 @@ TEST(LocationLabel, PartsLeaveTheLabelOutsideTheirRegion)
     CFatDisk disk;
     ASSERT_TRUE(disk.Probe("PHYSICALDRIVE0"));
     CString label = "before";
-    EXPECT_FALSE(FormatFatLocation(0, disk, label));
-    EXPECT_FALSE(FormatFatLocation(9728, disk, label));
-    EXPECT_FALSE(FormatClusterLocation(16384, disk, label));
+    EXPECT_FALSE(FormatFatLocation(0, disk.GetVolumeFacts(), label));
+    EXPECT_FALSE(FormatFatLocation(9728, disk.GetVolumeFacts(), label));
+    EXPECT_FALSE(FormatClusterLocation(16384, disk.GetVolumeFacts(), label));
     EXPECT_EQ(label, "before");
-    EXPECT_TRUE(FormatFatLocation(1024, disk, label));
+    EXPECT_TRUE(FormatFatLocation(1024, disk.GetVolumeFacts(), label));
     EXPECT_EQ(label, "FAT1 342-682");
-    EXPECT_TRUE(FormatClusterLocation(16896 + 1024, disk, label));
+    EXPECT_TRUE(FormatClusterLocation(16896 + 1024, disk.GetVolumeFacts(), label));
     EXPECT_EQ(label, "Clst:4 Sect:0");
     // The cluster part labels any address from the data area on, past the
     // last whole cluster too; only the whole label calls that "Free Space".
-    EXPECT_TRUE(FormatClusterLocation(1474560, disk, label));
+    EXPECT_TRUE(FormatClusterLocation(1474560, disk.GetVolumeFacts(), label));
     EXPECT_EQ(label, "Clst:2849 Sect:0");
 
     const CFatDisk unprobed;
-    EXPECT_FALSE(FormatFatLocation(1024, unprobed, label));
-    EXPECT_FALSE(FormatClusterLocation(16896, unprobed, label));
+    EXPECT_FALSE(FormatFatLocation(1024, unprobed.GetVolumeFacts(), label));
+    EXPECT_FALSE(FormatClusterLocation(16896, unprobed.GetVolumeFacts(), label));
     EXPECT_EQ(label, "Clst:2849 Sect:0");
 }
 

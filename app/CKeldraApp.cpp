@@ -47,7 +47,9 @@ const CMessageMap* CKeldraApp::GetMessageMap() const
 
 BOOL CKeldraApp::ProcessMessageFilter(int code, MSG* msg)
 {
-    if (m_pMainWnd != nullptr && msg->message == WM_KEYDOWN && m_accelTable != nullptr) {
+    // Alt+Left and Alt+Right arrive as system keys.
+    const bool keyDown = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+    if (m_pMainWnd != nullptr && keyDown && m_accelTable != nullptr) {
         const HWND main = m_pMainWnd->GetSafeHwnd();
         if ((msg->hwnd == main || m_pMainWnd->IsChild(CWnd::FromHandle(msg->hwnd))) &&
             TranslateAccelerator(main, m_accelTable, msg) != 0)

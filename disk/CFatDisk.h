@@ -40,6 +40,9 @@ public:
     // The drive info, volume start and layout at once, each valid only when
     // its own getter would succeed.
     VolumeFacts GetVolumeFacts() const;
+    // The identity of the medium the last probe found in the drive; 0 when
+    // the system does not tell.
+    std::uint64_t GetMediumId() const { return m_mediumId; }
     bool GetVolumeStart(VolumeStart& start) const;
     // The drive's sector size against the one the kept boot record states.
     // False, with `check.valid` false, when no boot record is kept.

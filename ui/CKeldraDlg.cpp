@@ -101,6 +101,8 @@ const CMessageMap* CKeldraDlg::GetMessageMap() const
         Map::OnCommand(ID_FILE_LIST, &CKeldraDlg::OnFileList),
         Map::OnCommand(ID_NEXT_CLUSTER, &CKeldraDlg::OnNextCluster),
         Map::OnCommand(ID_PREVIOUS_CLUSTER, &CKeldraDlg::OnPreviousCluster),
+        Map::OnCommand(ID_HISTORY_BACK, &CKeldraDlg::OnHistoryBack),
+        Map::OnCommand(ID_HISTORY_FORWARD, &CKeldraDlg::OnHistoryForward),
         Map::OnDropFiles(&CKeldraDlg::OnDropFiles),
     };
     static const Map map(CDialog::GetMessageMap(), entries);

@@ -15,6 +15,7 @@
 #include "platform/dialog/CEdit.h"
 #include "platform/dialog/DropFiles.h"
 #include "render/RowView.h"
+#include "CPageHistory.h"
 #include "VolumeView.h"
 
 class CFileListDlg;
@@ -95,6 +96,10 @@ protected:
     std::vector<std::string> m_imageFiles;
     std::unique_ptr<CVolumeFiles> m_volumeFiles;
     std::vector<IVolumeListener*> m_volumeListeners;
+    // The pages shown, for Alt+Left and Alt+Right.
+    CPageHistory m_history;
+    bool m_paging = false;     // the page being shown is one of PageUp or PageDown
+    bool m_revisiting = false; // the page being shown is a step of the history
     std::unique_ptr<CFileListDlg> m_fileList;
     std::unique_ptr<CFindDlg> m_findDlg;
 
@@ -128,6 +133,12 @@ private:
     void OnNextCluster();
     void OnPreviousCluster();
     void StepChain(bool backwards);
+    // The history of pages (CKeldraDlgHistory.cpp).
+    void OnHistoryBack();
+    void OnHistoryForward();
+    void StepThroughHistory(bool forward);
+    PageStep CurrentStep() const;
+    bool RevisitStep(const PageStep& step);
 
     CString DriveOfEntry(int index) const;
     int EntryOf(const CString& driveName) const;

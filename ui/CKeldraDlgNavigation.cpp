@@ -133,8 +133,11 @@ void CKeldraDlg::StepPage(bool backwards)
 {
     DriveInfo info;
     std::int64_t next = 0;
-    if (m_disk.GetDriveInfo(info) && StepPageAddress(m_currentAddress, backwards, info, next))
+    if (m_disk.GetDriveInfo(info) && StepPageAddress(m_currentAddress, backwards, info, next)) {
+        m_paging = true;
         ShowPage(next);
+        m_paging = false;
+    }
 }
 
 std::int64_t CKeldraDlg::ReadAddressField()

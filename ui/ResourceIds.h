@@ -77,6 +77,8 @@ inline constexpr unsigned ID_FIND_PREVIOUS = 32776;     // Shift+F3
 inline constexpr unsigned ID_FILE_LIST = 32777;         // Ctrl+L
 inline constexpr unsigned ID_NEXT_CLUSTER = 32778;      // Ctrl+Right
 inline constexpr unsigned ID_PREVIOUS_CLUSTER = 32779;  // Ctrl+Left
+inline constexpr unsigned ID_HISTORY_BACK = 32780;      // Alt+Left
+inline constexpr unsigned ID_HISTORY_FORWARD = 32781;   // Alt+Right
 
 // Controls of the find window.
 inline constexpr int IDC_FIND_PATTERN = 1100;

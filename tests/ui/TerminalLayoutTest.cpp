@@ -172,6 +172,22 @@ TEST_F(TerminalProgram, ResizeLaysTheWindowsOutAgainAndBack)
     });
 }
 
+// Alt+Left and Alt+Right reach the history in a terminal too, where they
+// arrive as escape sequences with the Alt modifier.
+TEST_F(TerminalProgram, AltLeftAndAltRightGoBackAndForward)
+{
+    Run(80, 24, [&](CKeldraDlg& dialog) {
+        Press(VK_NEXT);
+        Press(VK_NEXT);  // one step: sector 0, then 200
+        dialog.ShowHit(0x1000, 1);
+        ASSERT_EQ(Address(dialog), "1000");
+        Press(VK_LEFT, kModAlt);
+        EXPECT_EQ(Address(dialog), "200");
+        Press(VK_RIGHT, kModAlt);
+        EXPECT_EQ(Address(dialog), "1000");
+    });
+}
+
 TEST_F(TerminalProgram, SmallScreenDumpScrollsByArrowsWhilePageDownMovesASector)
 {
     Run(80, 24, [&](CKeldraDlg& dialog) {

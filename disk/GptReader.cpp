@@ -17,6 +17,7 @@ constexpr std::size_t kSignature = 0;
 constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kHeaderCrc = 16;
 constexpr std::size_t kMyLba = 24;
+constexpr std::size_t kAlternateLba = 32;
 constexpr std::size_t kEntryArrayLba = 72;
 constexpr std::size_t kEntryCount = 80;
 constexpr std::size_t kEntrySize = 84;
@@ -38,6 +39,9 @@ constexpr std::uint64_t kLargestEntryArray = 1 << 20;
 constexpr char kGptSignature[] = "EFI PART";
 
 struct Header {
+    // Where the header says the other one lies; read once the signature
+    // matched, so a header that fails a later check still names it.
+    std::uint64_t alternateLba = 0;
     std::uint32_t entryCount = 0;
     std::uint32_t entrySize = 0;
     std::vector<std::uint8_t> entries;
@@ -60,6 +64,7 @@ bool LoadHeader(CSectorSource& source, std::uint64_t lba, Header& header, Partit
         fault = Kind::kHeaderSignature;
         return false;
     }
+    header.alternateLba = ReadLe64(h + kAlternateLba);
     const std::uint32_t headerSize = ReadLe32(h + kHeaderSize);
     if (headerSize < kSmallestHeader || headerSize > sector.size()) {
         fault = Kind::kHeaderSize;
@@ -167,9 +172,30 @@ void ReadGptTable(CSectorSource& source, PartitionTable& table, bool checkBackup
     PartitionFaultKind primaryFault{};
     const bool primaryGood = LoadHeader(source, 1, primary, primaryFault);
     const bool loadBackup = !primaryGood || checkBackup;
+    // The backup belongs at the last LBA, but a table copied onto a larger
+    // card keeps it where the smaller one ended, and only the primary's
+    // AlternateLBA says where. A good primary is believed first; a failed
+    // one only after the last LBA, its field being no better than the rest
+    // of it. Either place must hold a header that passes every check and
+    // names that place as its own; LBA 0 and 1 never hold the backup.
+    const std::uint64_t lastLba = partition::SectorCount(source) - 1;
+    const std::uint64_t named = primary.alternateLba;
+    const bool namedElsewhere = named > 1 && named != lastLba;
+    std::uint64_t places[2] = {lastLba, lastLba};
+    if (namedElsewhere)
+        places[primaryGood ? 0 : 1] = named;
     Header backup;
     PartitionFaultKind backupFault{};
-    const bool backupGood = loadBackup && LoadHeader(source, partition::SectorCount(source) - 1, backup, backupFault);
+    bool backupGood = false;
+    std::uint64_t backupLba = lastLba;
+    for (int i = 0; loadBackup && !backupGood && i < (namedElsewhere ? 2 : 1); ++i) {
+        PartitionFaultKind fault{};
+        backupGood = LoadHeader(source, places[i], backup, fault);
+        backupLba = places[i];
+        // The fault told is that of the place looked at first.
+        if (i == 0)
+            backupFault = fault;
+    }
     table.scheme = primaryGood  ? PartitionScheme::kGptPrimary
                    : backupGood ? PartitionScheme::kGptBackup
                                 : PartitionScheme::kGptNoHeader;
@@ -181,6 +207,11 @@ void ReadGptTable(CSectorSource& source, PartitionTable& table, bool checkBackup
     }
     if (loadBackup && !backupGood)
         AddHeaderFault(table, backupFault, true);
+    // The table is whole, but a tool that looks for the backup only at the
+    // end (as most do when the primary fails) would not find it: said, as
+    // gdisk and sfdisk say it.
+    if (backupGood && backupLba != lastLba)
+        AddHeaderFault(table, PartitionFaultKind::kHeaderNotAtEnd, true);
     if (primaryGood || backupGood)
         AddRows(source, primaryGood ? primary : backup, table);
 }

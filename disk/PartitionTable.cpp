@@ -28,6 +28,7 @@ constexpr FaultWords kFaultWords[] = {
     {Frame::kHeader, u"のエントリ配列がディスクの外にある"},
     {Frame::kHeader, u"のエントリ配列を読めない"},
     {Frame::kHeader, u"のエントリ配列の CRC が不正"},
+    {Frame::kHeader, u"がディスクの末尾にない"},
     {Frame::kEntry, u"がディスクの外にある"},
     {Frame::kEntry, u"の大きさが 0"},
     {Frame::kOverlap, u" と重なる"},

@@ -32,6 +32,9 @@ enum class PartitionFaultKind : std::uint8_t {
     kEntryArrayOutsideDisk,
     kEntryArrayUnreadable,
     kEntryArrayCrc,
+    // The backup header passed, but not at the last LBA, where it belongs:
+    // found where the primary's AlternateLBA named it (a grown disk).
+    kHeaderNotAtEnd,
     // An entry (`number`) of the table that was used.
     kEntryOutsideDisk,
     kEntryEmpty,       // ends before it starts, or has no sectors

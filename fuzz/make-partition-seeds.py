@@ -231,6 +231,12 @@ def seeds():
     out["gpt-both-bad"] = gpt_disk(standard_parts(), primary=dict(bad_crc=True), backup=dict(signature=b"NOT PART"))
     out["gpt-backup-bad"] = gpt_disk(standard_parts(), backup=dict(array_crc=1))
     out["gpt-two-sectors"] = gpt_disk([], count=0, sectors=2)
+    # A table copied onto a larger disk: the backup where the smaller one
+    # ended, named by the primary's AlternateLBA; and so with a bad primary.
+    for name, primary in (("gpt-grown", None), ("gpt-grown-primary-crc", dict(bad_crc=True))):
+        d = gpt_disk(standard_parts(), primary=primary)
+        d.sectors = 8192
+        out[name] = d
     # Entries that the rows leave out, and overlapping ones.
     bad = [(0, BASIC, 100, 99, "empty"), (1, BASIC, 4000, 5000, "outside"), (2, BASIC, 40, 1000, "a"),
            (3, LINUX, 500, 600, "b"), (4, LINUX, 900, 1200, "c"), (5, BASIC, 1 << 62, (1 << 62) + 5, "far")]

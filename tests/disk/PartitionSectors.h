@@ -96,26 +96,34 @@ struct GptHeader {
     std::string signature = "EFI PART";
     std::uint32_t headerSize = 92;
     std::uint64_t myLba = 1;
+    std::uint64_t alternateLba = 0;
     std::uint64_t entryLba = 2;
     std::uint32_t entryCount = 128;
     std::uint32_t entrySize = 128;
     std::uint32_t arrayCrc = 0;
     bool breakCrc = false;
+    // What every byte of the sector from 92 on holds: reserved, zero as
+    // tools write it, but inside the CRC where `headerSize` reaches it.
+    std::uint8_t tail = 0;
+    // The bytes the CRC covers; 0: `headerSize`.
+    std::uint32_t crcOver = 0;
 };
 
-// A header sector with its CRC over `headerSize` bytes.
+// A header sector with its CRC over `headerSize` bytes, or `crcOver`.
 inline std::vector<std::uint8_t> HeaderSector(const GptHeader& h, std::uint32_t sectorSize = 512)
 {
     std::vector<std::uint8_t> sector(sectorSize);
+    std::fill(sector.begin() + 92, sector.end(), h.tail);
     std::copy(h.signature.begin(), h.signature.end(), sector.begin());
     PutLe32(sector, 8, 0x00010000);
     PutLe32(sector, 12, h.headerSize);
     PutLe64(sector, 24, h.myLba);
+    PutLe64(sector, 32, h.alternateLba);
     PutLe64(sector, 72, h.entryLba);
     PutLe32(sector, 80, h.entryCount);
     PutLe32(sector, 84, h.entrySize);
     PutLe32(sector, 88, h.arrayCrc);
-    const std::size_t covered = std::min<std::size_t>(h.headerSize, sectorSize);
+    const std::size_t covered = std::min<std::size_t>(h.crcOver != 0 ? h.crcOver : h.headerSize, sectorSize);
     PutLe32(sector, 16, BitwiseCrc32(sector, covered) ^ (h.breakCrc ? 1U : 0U));
     return sector;
 }

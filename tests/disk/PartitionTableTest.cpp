@@ -54,10 +54,11 @@ void PlaceGpt(CMemorySectorSource& source, const GptDisk& disk)
     const auto array = EntryArray(disk.entries, disk.count, disk.entrySize);
     const std::uint64_t arraySectors = (array.size() + b - 1) / b;
     const std::uint64_t last = disk.sectors - 1;
-    GptHeader primary{.entryLba = 2, .entryCount = disk.count, .entrySize = disk.entrySize};
+    GptHeader primary{.alternateLba = last, .entryLba = 2, .entryCount = disk.count, .entrySize = disk.entrySize};
     primary.arrayCrc = BitwiseCrc32(array, array.size());
     GptHeader backup = primary;
     backup.myLba = last;
+    backup.alternateLba = 1;
     backup.entryLba = last - arraySectors;
     // Placed where they belong, whatever the spoiled fields then say.
     for (const GptHeader& header : {primary, backup})
@@ -168,6 +169,12 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderFaultCase{"HeaderBelow92", [](GptHeader& h) { h.headerSize = 91; }, Kind::kHeaderSize},
                     HeaderFaultCase{"HeaderBeyondSector", [](GptHeader& h) { h.headerSize = 513; }, Kind::kHeaderSize},
                     HeaderFaultCase{"HeaderCrc", [](GptHeader& h) { h.breakCrc = true; }, Kind::kHeaderCrc},
+                    // A header of a whole sector whose CRC leaves out all
+                    // but the first 92 bytes, as a reader with 92 built in
+                    // would check it.
+                    HeaderFaultCase{"CrcOverOnly92Of512",
+                                    [](GptHeader& h) { h.headerSize = 512; h.tail = 0xA5; h.crcOver = 92; },
+                                    Kind::kHeaderCrc},
                     HeaderFaultCase{"OwnLbaWrong", [](GptHeader& h) { h.myLba = 4095; }, Kind::kHeaderOwnLba},
                     HeaderFaultCase{"EntrySizeBelow128", [](GptHeader& h) { h.entrySize = 64; }, Kind::kEntrySize},
                     HeaderFaultCase{"EntrySizeNotAMultiple", [](GptHeader& h) { h.entrySize = 192; }, Kind::kEntrySize},
@@ -182,6 +189,116 @@ INSTANTIATE_TEST_SUITE_P(
                     HeaderFaultCase{"EntryArrayCrc", [](GptHeader& h) { h.arrayCrc ^= 1; }, Kind::kEntryArrayCrc},
                     HeaderFaultCase{"HeaderUnreadable", [](GptHeader&) {}, Kind::kHeaderUnreadable, 1},
                     HeaderFaultCase{"EntriesUnreadable", [](GptHeader&) {}, Kind::kEntryArrayUnreadable, 20}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// HeaderSize is the CRC's reach, whatever it is: bytes past 92 within it
+// count, bytes past it do not.
+struct LargeHeaderCase {
+    const char* name;
+    std::uint32_t sectorSize;
+    std::uint32_t headerSize;
+};
+
+void PrintTo(const LargeHeaderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GptLargeHeader : public PartitionReader, public testing::WithParamInterface<LargeHeaderCase> {};
+
+TEST_P(GptLargeHeader, IsTakenWithItsCrcOverTheWholeHeaderSize)
+{
+    const LargeHeaderCase& c = GetParam();
+    CMemorySectorSource source(c.sectorSize, std::int64_t{4096} * c.sectorSize);
+    const auto large = [&c](GptHeader& h) {
+        h.headerSize = c.headerSize;
+        h.tail = 0xA5;
+    };
+    PlaceGpt(source, {.sectorSize = c.sectorSize, .primary = large, .backup = large});
+    const PartitionTable& table = Read(source);
+    EXPECT_EQ(table.scheme, PartitionScheme::kGptPrimary);
+    EXPECT_EQ(FaultKinds(), std::vector<Kind>{}) << "the backup is checked the same way";
+    EXPECT_EQ(table.rows.size(), 4U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GptLargeHeader,
+                         testing::Values(LargeHeaderCase{"WholeSectorOf512", 512, 512},
+                                         LargeHeaderCase{"ReservedBytesPastTheHeaderSize", 512, 200},
+                                         LargeHeaderCase{"WholeSectorOf4096", 4096, 4096}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A table made on a small card and copied onto a larger one: the backup is
+// where the small card ended, and the primary's AlternateLBA names it.
+struct HeaderFaultOf {
+    Kind kind;
+    bool backup;
+    friend bool operator==(const HeaderFaultOf&, const HeaderFaultOf&) = default;
+};
+
+void PrintTo(const HeaderFaultOf& fault, std::ostream* out)
+{
+    *out << (fault.backup ? "backup " : "primary ") << static_cast<int>(fault.kind);
+}
+
+struct GrownDiskCase {
+    const char* name;
+    std::function<void(GptHeader&)> primary;
+    bool checkBackup;
+    PartitionScheme scheme;
+    std::vector<HeaderFaultOf> faults;
+};
+
+void PrintTo(const GrownDiskCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GptOnAGrownDisk : public PartitionReader, public testing::WithParamInterface<GrownDiskCase> {};
+
+TEST_P(GptOnAGrownDisk, FindsTheBackupWhereThePrimaryNamesIt)
+{
+    const GrownDiskCase& c = GetParam();
+    CMemorySectorSource source(512, std::int64_t{8192} * 512);
+    PlaceGpt(source, {.sectors = 4096, .primary = c.primary});
+    const PartitionTable& table = Read(source, c.checkBackup);
+    EXPECT_EQ(table.scheme, c.scheme);
+    std::vector<HeaderFaultOf> faults;
+    for (const PartitionFault& fault : table.faults) {
+        EXPECT_FALSE(fault.text.IsEmpty());
+        faults.push_back({fault.kind, fault.backup});
+    }
+    EXPECT_EQ(faults, c.faults);
+    const bool rows = c.scheme != PartitionScheme::kGptNoHeader;
+    ASSERT_EQ(table.rows.size(), rows ? 4U : 0U);
+    if (rows) {
+        EXPECT_EQ(table.rows[3].start, 1048576);
+    }
+}
+
+void Unspoiled(GptHeader&) {}
+void CrcBroken(GptHeader& h) { h.breakCrc = true; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GptOnAGrownDisk,
+    testing::Values(
+        GrownDiskCase{"PrimaryGood", Unspoiled, true, PartitionScheme::kGptPrimary, {{Kind::kHeaderNotAtEnd, true}}},
+        // The probe reads no backup behind a good primary.
+        GrownDiskCase{"PrimaryGoodWithoutTheBackupCheck", Unspoiled, false, PartitionScheme::kGptPrimary, {}},
+        // The last LBA first, then where the failed primary names it.
+        GrownDiskCase{"PrimaryCrcBad", CrcBroken, false, PartitionScheme::kGptBackup,
+                      {{Kind::kHeaderCrc, false}, {Kind::kHeaderNotAtEnd, true}}},
+        GrownDiskCase{"PrimaryCrcBadNamingNothing", [](GptHeader& h) { h.breakCrc = true; h.alternateLba = 0; }, true,
+                      PartitionScheme::kGptNoHeader, {{Kind::kHeaderCrc, false}, {Kind::kHeaderSignature, true}}},
+        GrownDiskCase{"PrimaryCrcBadNamingPastTheEnd",
+                      [](GptHeader& h) { h.breakCrc = true; h.alternateLba = ~std::uint64_t{0}; }, true,
+                      PartitionScheme::kGptNoHeader, {{Kind::kHeaderCrc, false}, {Kind::kHeaderSignature, true}}},
+        // A primary that names itself is not its own backup: the end is
+        // looked at instead, and holds none.
+        GrownDiskCase{"PrimaryNamingItself", [](GptHeader& h) { h.alternateLba = 1; }, true,
+                      PartitionScheme::kGptPrimary, {{Kind::kHeaderSignature, true}}},
+        // No signature, and so no AlternateLBA to go by.
+        GrownDiskCase{"PrimaryWithoutSignature", [](GptHeader& h) { h.signature = "EFI PARU"; }, true,
+                      PartitionScheme::kGptNoHeader, {{Kind::kHeaderSignature, false}, {Kind::kHeaderSignature, true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PartitionReader, BothHeadersBadGiveNoRows)

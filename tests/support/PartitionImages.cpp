@@ -101,6 +101,25 @@ bool MakeCorruptedGpt(const std::string& path, bool backupToo)
     return true;
 }
 
+bool MakeGrownGpt(const std::string& path, bool primaryCorrupted)
+{
+    const std::string small = path + ".small";
+    const bool made =
+        MakeEmpty(small, "16M") &&
+        Partition(small, "label: gpt\n"
+                         "label-id: 4D6F7276-616E-6500-0000-000000000005\n"
+                         "start=2048, size=16384, type=EBD0A0A2-B9E5-4433-87C0-68B6B72699C7, "
+                         "uuid=4D6F7276-616E-6500-0005-000000000001, name=\"Grown card\"\n") &&
+        MakeFat(small, {"-F", "16", "-s", "1", "-i", "67a0ca4d", "-n", "GROWN"}, "2048", "8192") &&
+        MakeEmpty(path, "64M") &&
+        Run({"dd", "if=" + small, "of=" + path, "bs=1M", "conv=notrunc,sparse", "status=none"});
+    ::unlink(small.c_str());
+    // Byte 56 of a header is the first of the disk GUID, 0x76 here.
+    if (made && primaryCorrupted)
+        imagetools::PatchFile(path, 512 + 56, {0x77});
+    return made;
+}
+
 bool MakeMbrFatInSecond(const std::string& path)
 {
     return MakeEmpty(path, "32M") &&

@@ -26,6 +26,14 @@ bool MakeWindowsLike(const std::string& path);
 // so that its CRC fails; with `backupToo`, the backup header's as well.
 bool MakeCorruptedGpt(const std::string& path, bool backupToo);
 
+// A GPT made for a 16 MiB card (32768 sectors) and copied onto a 64 MiB one
+// (131072 sectors), as a card image written to a larger card: the backup
+// header stays at LBA 32767, which the primary's AlternateLBA names, and the
+// end of the disk holds zeros. With `primaryCorrupted`, one byte of the
+// primary header's disk GUID is changed, so that its CRC fails.
+//   1  Microsoft basic data  2048, 16384 sectors  "Grown card"  FAT16, 1 sector per cluster
+bool MakeGrownGpt(const std::string& path, bool primaryCorrupted);
+
 // 32 MiB, MBR (disk id 0x4d6f7276):
 //   1  0x83  2048, 8192 sectors    (zeros)
 //   2  0x06  10240, 55296 sectors  FAT16, 4 sectors per cluster

@@ -1,7 +1,7 @@
 #include "BootRecord.h"
 
 #include "ExFatBootSector.h"
-#include "LittleEndian.h"
+#include "bytes/LittleEndian.h"
 
 namespace {
 

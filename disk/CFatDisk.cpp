@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "BootRecord.h"
-#include "MbrReader.h"
+#include "partitions/MbrReader.h"
 #include "platform/devices/DeviceCallWait.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "MediaClass.h"
 #include "SpanRead.h"
 #include "VolumeFacts.h"
-#include "PartitionTable.h"
+#include "partitions/PartitionTable.h"
 #include "SectorSizeCheck.h"
 #include "VolumeStart.h"
 #include "platform/text/CString.h"

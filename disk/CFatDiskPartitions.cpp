@@ -5,8 +5,8 @@
 #include "CFatDisk.h"
 #include "BootRecord.h"
 #include "CRawDiskSource.h"
-#include "GptReader.h"
-#include "PartitionTableReader.h"
+#include "partitions/GptReader.h"
+#include "partitions/PartitionTableReader.h"
 
 void CFatDisk::FindGptVolume(DeviceHandle handle)
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "CRawDisk.h"
-#include "CSectorSource.h"
+#include "partitions/CSectorSource.h"
 
 // The sectors of an open drive for the partition table reader, read one at a
 // time through CRawDisk like every other read, with the sector size and disk

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "LittleEndian.h"
+#include "bytes/LittleEndian.h"
 
 namespace {
 

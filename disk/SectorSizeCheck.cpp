@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "LittleEndian.h"
+#include "bytes/LittleEndian.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "CExFatDirectoryParser.h"
 
 #include "disk/ExFatEntryLayout.h"
-#include "disk/LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 #include "platform/text/CodePage.h"
 
 using namespace exfatentry;

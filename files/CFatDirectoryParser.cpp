@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "disk/LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 #include "platform/text/CodePage.h"
 
 namespace {

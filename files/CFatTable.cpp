@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "disk/LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "disk/LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 #include "platform/devices/DeviceWorker.h"
 
 namespace {

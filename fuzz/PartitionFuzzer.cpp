@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "disk/LittleEndian.h"
-#include "disk/PartitionTableReader.h"
+#include "disk/bytes/LittleEndian.h"
+#include "disk/partitions/PartitionTableReader.h"
 #include "tests/support/CMemorySectorSource.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "CFuzzDisk.h"
 #include "disk/ExFatBootSector.h"
-#include "disk/LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 #include "platform/text/CString.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "DirFields.h"
 #include "TextCursor.h"
 #include "disk/ExFatEntryLayout.h"
-#include "disk/LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 #include "platform/text/CodePage.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "FatEntries.h"
 
 #include "TextCursor.h"
-#include "disk/LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "disk/BootRecord.h"
-#include "disk/MbrReader.h"
+#include "disk/partitions/MbrReader.h"
 #include "tests/disk/Sectors.h"
 
 namespace {

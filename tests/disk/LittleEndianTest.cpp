@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "disk/LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 
 TEST(LittleEndian, ReadsUnsignedBytesLowFirst)
 {

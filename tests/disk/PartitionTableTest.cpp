@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "disk/Crc32.h"
-#include "disk/PartitionTableReader.h"
+#include "disk/partitions/Crc32.h"
+#include "disk/partitions/PartitionTableReader.h"
 #include "tests/disk/PartitionSectors.h"
 #include "tests/support/CMemorySectorSource.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "disk/CSectorSource.h"
+#include "disk/partitions/CSectorSource.h"
 
 // A disk in memory for the partition table reader: zeros but for the bytes
 // placed, so that a backup header at the end of a large disk costs nothing.

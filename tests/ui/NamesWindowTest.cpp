@@ -16,7 +16,7 @@
 #include "ImageTools.h"
 #include "ProgramRun.h"
 #include "SleuthKit.h"
-#include "disk/LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 #include "platform/dialog/CWnd.h"
 #include "ui/CFileListDlg.h"
 

@@ -17,7 +17,7 @@
 #include "PartitionImages.h"
 #include "ProgramRun.h"
 #include "SkipOrFail.h"
-#include "disk/PartitionTableReader.h"
+#include "disk/partitions/PartitionTableReader.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/CommonControls.h"
 #include "platform/dialog/testing/WindowDriver.h"

@@ -14,7 +14,7 @@
 #include "FaultyPartitionDisks.h"
 #include "TerminalProgram.h"
 #include "app/MorvaneResources.h"
-#include "disk/PartitionTableReader.h"
+#include "disk/partitions/PartitionTableReader.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/CommonControls.h"
 #include "platform/dialog/ResourceModule.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 #include "PartitionReading.h"
 #include "PartitionTypes.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Crc32.h"
-#include "LittleEndian.h"
+#include "disk/bytes/LittleEndian.h"
 #include "PartitionReading.h"
 #include "PartitionTypes.h"
 

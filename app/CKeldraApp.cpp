@@ -2,6 +2,7 @@
 
 #include "WindowDeviceWait.h"
 #include "platform/devices/DeviceWorker.h"
+#include "platform/dialog/Accelerators.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/ResourceModule.h"
 #include "ui/CFindDlg.h"

@@ -7,8 +7,8 @@
 #include "CEditModel.h"
 #include "CListModel.h"
 #include "CProgressModel.h"
-
-struct DialogItemTemplate;
+#include "ControlKind.h"
+#include "WinTypes.h"
 
 // The state of one control whose rules do not depend on how it is drawn:
 // what the program sets and reads with control messages, and what the user
@@ -18,10 +18,10 @@ class CControlModel {
 public:
     enum class Kind { Button, CheckBox, Edit, ComboBox, List, Progress };
 
-    // The model of a control made from `item`; null for a control without
-    // such state (a static text, a group box) or a class the framework does
-    // not know.
-    static std::unique_ptr<CControlModel> ForTemplate(const DialogItemTemplate& item);
+    // The model of a control of `kind` made with `style`; null for a
+    // control without such state (a static text, a group box) or a class
+    // the framework does not know.
+    static std::unique_ptr<CControlModel> ForKind(ControlKind kind, DWORD style);
 
     explicit CControlModel(Kind kind) : m_kind(kind) {}
 

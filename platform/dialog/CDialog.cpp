@@ -63,8 +63,8 @@ bool CDialog::CreateWindowFromTemplate(CWnd* parent)
     if (app != nullptr)
         app->EndTopLevelInit();
     if (focusFirst != 0) {
-        if (HWND first = AfxGetDialogManager()->GetNextDlgTabItem(window))
-            system->SendMessage(window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+        if (HWND first = AfxGetDialogManager()->GetNextDlgTabItem(window, nullptr, false))
+            system->FocusControl(first);
     }
     return true;
 }

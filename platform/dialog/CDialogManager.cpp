@@ -18,28 +18,31 @@ int Scale(int units, int base, int divisor)
     return (units * base + divisor / 2) / divisor;
 }
 
-bool IsClass(const DialogItemTemplate& item, const char* name)
-{
-    return std::strcmp(item.windowClass, name) == 0;
-}
-
-bool IsPushButton(const DialogItemTemplate& item)
+bool IsPushButton(const DialogItemTemplate& item, ControlKind kind)
 {
     const DWORD type = item.style & BS_TYPEMASK;
-    return IsClass(item, kButtonClass) && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    return kind == ControlKind::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
-// Static texts, group boxes and progress bars never take the focus.
-bool TakesInput(const DialogItemTemplate& item)
+// Nothing shows, hides, enables or disables a control after the template
+// made it, so its styles say whether Tab may stop on it.
+bool IsTabStop(const DialogItemTemplate& item, ControlKind kind)
 {
-    if (IsClass(item, kStaticClass) || IsClass(item, kProgressClass))
-        return false;
-    return !(IsClass(item, kButtonClass) && (item.style & BS_TYPEMASK) == BS_GROUPBOX);
+    return (item.style & WS_TABSTOP) != 0 && (item.style & WS_VISIBLE) != 0 && (item.style & WS_DISABLED) == 0 &&
+           TakesFocus(kind);
 }
 
-bool Held(int virtualKey)
+// Labels, frames and buttons answer to the letter after the '&' of their
+// text; a text the program shows as it stands has none.
+bool TakesMnemonic(const DialogItemTemplate& item, ControlKind kind)
 {
-    return System() != nullptr && System()->GetKeyState(virtualKey) < 0;
+    switch (kind) {
+    case ControlKind::Static: return (item.style & SS_NOPREFIX) == 0 && (item.style & SS_TYPEMASK) != SS_ICON;
+    case ControlKind::GroupBox:
+    case ControlKind::Button:
+    case ControlKind::CheckBox: return true;
+    default: return false;
+    }
 }
 
 }  // namespace
@@ -70,6 +73,29 @@ std::vector<MenuItem> CDialogManager::PlatformSystemMenu(bool minimizeBox)
     return items;
 }
 
+ControlKind CDialogManager::KindOf(const DialogItemTemplate& item)
+{
+    const char* name = item.windowClass;
+    if (std::strcmp(name, kButtonClass) == 0) {
+        switch (item.style & BS_TYPEMASK) {
+        case BS_GROUPBOX: return ControlKind::GroupBox;
+        case BS_AUTOCHECKBOX: return ControlKind::CheckBox;
+        default: return ControlKind::Button;
+        }
+    }
+    if (std::strcmp(name, kEditClass) == 0)
+        return (item.style & ES_MULTILINE) != 0 ? ControlKind::MultiLineEdit : ControlKind::Edit;
+    if (std::strcmp(name, kStaticClass) == 0)
+        return ControlKind::Static;
+    if (std::strcmp(name, kComboBoxClass) == 0)
+        return ControlKind::ComboBox;
+    if (std::strcmp(name, kListViewClass) == 0)
+        return ControlKind::List;
+    if (std::strcmp(name, kProgressClass) == 0)
+        return ControlKind::Progress;
+    return ControlKind::None;
+}
+
 DialogLayout CDialogManager::LayOut(const DialogTemplate& dialog, DialogBaseUnits base)
 {
     DialogLayout layout;
@@ -79,7 +105,9 @@ DialogLayout CDialogManager::LayOut(const DialogTemplate& dialog, DialogBaseUnit
     for (const DialogItemTemplate& item : dialog.items) {
         const int x = Scale(item.x, base.x, 4);
         const int y = Scale(item.y, base.y, 8);
-        layout.items.push_back({x, y, x + Scale(item.cx, base.x, 4), y + Scale(item.cy, base.y, 8)});
+        const ControlKind kind = KindOf(item);
+        layout.items.push_back({{x, y, x + Scale(item.cx, base.x, 4), y + Scale(item.cy, base.y, 8)}, kind,
+                                IsTabStop(item, kind)});
     }
     return layout;
 }
@@ -108,17 +136,18 @@ HWND CDialogManager::CreateDialogWindow(const CResourceModule& module, const Dia
         if (control == nullptr)
             continue;
         const DialogItemTemplate& item = dialog.items[i];
+        const DialogItemLayout& placed = layout.items[i];
         Record& entry = m_records[control];
         entry = Record{};
         entry.id = item.id;
         entry.dialog = window;
-        entry.pushButton = IsPushButton(item);
-        entry.wantsReturn = IsClass(item, kListViewClass);
-        // Nothing shows, hides, enables or disables a control after the
-        // template made it, so its styles say whether Tab may stop on it.
-        entry.tabStop = (item.style & WS_TABSTOP) != 0 && (item.style & WS_VISIBLE) != 0 &&
-                        (item.style & WS_DISABLED) == 0 && TakesInput(item);
-        entry.droppedHeight = IsClass(item, kComboBoxClass) ? layout.items[i].bottom - layout.items[i].top : -1;
+        entry.kind = placed.kind;
+        entry.keys = KeysWantedBy(placed.kind);
+        entry.pushButton = IsPushButton(item, placed.kind);
+        entry.tabStop = placed.tabStop;
+        entry.groupStart = (item.style & WS_GROUP) != 0;
+        entry.mnemonic = TakesMnemonic(item, placed.kind);
+        entry.droppedHeight = placed.kind == ControlKind::ComboBox ? placed.rect.bottom - placed.rect.top : -1;
         record.order.push_back(control);
         record.controls.try_emplace(item.id, control);
         MakeControlModel(control, entry, item);
@@ -181,19 +210,6 @@ HWND CDialogManager::GetDlgItem(HWND dialog, int id) const
         return nullptr;
     auto it = record->controls.find(id);
     return it != record->controls.end() ? it->second : nullptr;
-}
-
-HWND CDialogManager::GetNextDlgTabItem(HWND dialog) const
-{
-    const Record* record = Find(dialog);
-    if (record == nullptr)
-        return nullptr;
-    for (HWND control : record->order) {
-        const Record* entry = Find(control);
-        if (entry != nullptr && entry->tabStop)
-            return control;
-    }
-    return nullptr;
 }
 
 void CDialogManager::SetIcon(HWND window, HICON icon, bool big)
@@ -304,95 +320,35 @@ HWND CDialogManager::ControlOf(HWND window) const
 
 LRESULT CDialogManager::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CDialogManager* self = s_manager;
-    if (self == nullptr)
-        return 0;
+    return s_manager != nullptr ? s_manager->Deliver(window, message, wParam, lParam) : 0;
+}
+
+// A message for a window's procedure, from the back end or from the
+// program: the two the manager keeps a part of go through it first.
+LRESULT CDialogManager::Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_CONTEXTMENU) {
         // A dialog's own background opens its system menu, as the caption
         // does elsewhere.
-        const Record* record = self->Find(window);
-        if (record != nullptr && record->isDialog)
-            self->ShowSystemMenu(window, {static_cast<SHORT>(LOWORD(static_cast<WPARAM>(lParam))),
-                                          static_cast<SHORT>(HIWORD(static_cast<WPARAM>(lParam)))});
+        const Record* record = Find(window);
+        if (record != nullptr && record->isDialog && System() != nullptr)
+            ShowSystemMenu(window, {static_cast<SHORT>(LOWORD(static_cast<WPARAM>(lParam))),
+                                    static_cast<SHORT>(HIWORD(static_cast<WPARAM>(lParam)))});
         return 0;
     }
     if (message == WM_NCDESTROY) {
         // The object lets go of the handle first, then its record goes,
         // before another window can take the same handle.
-        const LRESULT result = self->GetWindowObject(window) != nullptr ? self->Send(window, message, wParam, lParam) : 0;
-        self->Forget(window);
+        const LRESULT result = GetWindowObject(window) != nullptr ? Send(window, message, wParam, lParam) : 0;
+        Forget(window);
         return result;
     }
-    return self->Send(window, message, wParam, lParam);
+    return Send(window, message, wParam, lParam);
 }
 
-BOOL CDialogManager::MessageFilter(int code, MSG* msg)
+LRESULT CDialogManager::SendCommand(HWND window, WORD id, WORD code) const
 {
-    CDialogManager* self = s_manager;
-    if (self == nullptr || msg == nullptr)
-        return FALSE;
-    if (self->m_above.messageFilter != nullptr && self->m_above.messageFilter(code, msg) != FALSE)
-        return TRUE;
-    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)
-        return FALSE;
-    HWND dialog = self->DialogOf(msg->hwnd);
-    return dialog != nullptr && self->HandleDialogKey(dialog, *msg) ? TRUE : FALSE;
-}
-
-// Sends the click of button `id` as the window system's dialog manager does:
-// from the button's window when the dialog has one, else as a bare command.
-void CDialogManager::SendButtonCommand(HWND dialog, int id)
-{
-    const auto word = static_cast<WORD>(id);
-    if (HWND button = GetDlgItem(dialog, id)) {
-        if (System()->IsWindowEnabled(button))
-            Send(dialog, WM_COMMAND, MAKEWPARAM(word, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-        return;
-    }
-    Send(dialog, WM_COMMAND, MAKEWPARAM(word, BN_CLICKED), 0);
-}
-
-bool CDialogManager::HandleDialogKey(HWND dialog, const MSG& msg)
-{
-    const bool alt = Held(VK_MENU);
-    switch (static_cast<int>(msg.wParam)) {
-    case VK_RETURN: {
-        if (alt)
-            return false;
-        // A control that takes Enter itself (a list opens its row) keeps it.
-        HWND control = ControlOf(msg.hwnd);
-        const Record* record = Find(control);
-        if (record != nullptr && record->wantsReturn)
-            return false;
-        if (record != nullptr && record->pushButton && record->dialog == dialog)
-            SendButtonCommand(dialog, record->id);
-        else
-            SendButtonCommand(dialog, IDOK);
-        return true;
-    }
-    case VK_ESCAPE:
-        SendButtonCommand(dialog, IDCANCEL);
-        return true;
-    case VK_F1:
-        Send(dialog, WM_HELP, 0, 0);
-        return true;
-    case VK_SPACE:
-        if (!alt || Held(VK_SHIFT) || Held(VK_CONTROL))
-            return false;
-        ShowSystemMenu(dialog, System()->GetClientOrigin(dialog));
-        return true;
-    default:
-        return false;
-    }
-}
-
-void CDialogManager::ShowSystemMenu(HWND dialog, POINT screenPoint)
-{
-    const Record* record = Find(dialog);
-    if (record == nullptr || !record->hasSystemMenu)
-        return;
-    // A copy: the menu's command may change the menu.
-    const std::vector<MenuItem> items = record->systemMenu;
-    if (const UINT chosen = System()->TrackPopupMenu(dialog, items, screenPoint); chosen != 0)
-        Send(dialog, WM_SYSCOMMAND, chosen, 0);
+    if (window == nullptr || m_above.windowProc == nullptr)
+        return 0;
+    return m_above.windowProc(window, WM_COMMAND, MAKEWPARAM(id, code), 0);
 }

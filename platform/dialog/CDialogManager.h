@@ -9,6 +9,7 @@
 #include "WindowSystem.h"
 
 class CFont;
+struct DialogItemTemplate;
 class CWnd;
 
 // The dialog manager: what every window system back end would otherwise
@@ -17,11 +18,15 @@ class CWnd;
 // the control's id and dialog, the fonts, icons and system menu, the
 // control's state), lays out dialog templates in dialog units, knows the tab
 // order, answers the control messages and sends the controls' notifications
-// (BN_CLICKED, EN_CHANGE, CBN_SELENDOK, LVN_*), turns the keys of a
-// dialog into its commands (Enter the focused push button or the default
-// one, Esc Cancel, F1 help, Alt+Space the system menu) and decides the
-// buttons of a message box. The back end below makes and draws the windows
-// and reports input through the callbacks the manager installs.
+// (BN_CLICKED, EN_CHANGE, CBN_SELENDOK, LVN_*), applies the keys of a
+// dialog (Enter the focused push button or the default one, Esc Cancel, F1
+// help, Alt+Space the system menu, Tab and Shift+Tab, the arrows among the
+// buttons of a group, mnemonics) and decides the buttons of a message box.
+// Each control keeps the keys its kind wants, as a window system's
+// controls tell their dialog manager. The back end below makes and draws
+// the windows and reports input through the callbacks the manager installs;
+// a message the program sends goes to the window's procedure, or to the
+// back end's typed calls for what only it can answer, never through it.
 //
 // There is one manager, made by AfxInitWindowSystem; it always speaks to the
 // window system installed at the moment (GetWindowSystem), so that a test's
@@ -47,8 +52,13 @@ public:
     int GetDlgCtrlID(HWND window) const;
     // The first control with `id` in dialog `dialog`, or null.
     HWND GetDlgItem(HWND dialog, int id) const;
-    // The first control of the dialog's tab order, or null.
-    HWND GetNextDlgTabItem(HWND dialog) const;
+    // The control Tab (or Shift+Tab, `previous`) moves to from `control`,
+    // round the dialog's tab order: from null, the first (the last); the
+    // control itself when no other takes the focus; null when none does.
+    HWND GetNextDlgTabItem(HWND dialog, HWND control, bool previous) const;
+    // The control an arrow moves to from `control` within its group, which
+    // runs from a control with WS_GROUP to the next one, round its ends.
+    HWND GetNextDlgGroupItem(HWND dialog, HWND control, bool previous) const;
 
     void SetIcon(HWND window, HICON icon, bool big);
     HICON GetIcon(HWND window, bool big) const;
@@ -63,8 +73,12 @@ public:
 
     // A message to a window: a control message (EM_*, BM_*, CB_*, LVM_*,
     // PBM_*) is answered from the control's model, and the change shown by
-    // the window system; anything else goes to the window system.
+    // the window system, or by the window system's typed calls for what a
+    // list draws; anything else goes to the window's procedure.
     LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // A command that no control sends (an accelerator's, `code` 1, or a
+    // menu's, 0), straight to the window's procedure.
+    LRESULT SendCommand(HWND window, WORD id, WORD code) const;
     // The state of a control, or null for a window without one.
     const CControlModel* GetControlModel(HWND window) const;
     // A combo box's window: its field with the dropped list below.
@@ -77,8 +91,12 @@ public:
     // The window system's own items of a system menu: Move, Minimize when
     // the window has a minimise box, Close.
     static std::vector<MenuItem> PlatformSystemMenu(bool minimizeBox);
-    // Where the controls of `dialog` go in pixels, for dialog units `base`.
+    // Where the controls of `dialog` go in pixels, for dialog units `base`,
+    // with what each is and whether Tab stops on it.
     static DialogLayout LayOut(const DialogTemplate& dialog, DialogBaseUnits base);
+    // What a template item makes; None for a window class the framework
+    // does not make.
+    static ControlKind KindOf(const DialogItemTemplate& item);
 
 private:
     struct Record {
@@ -88,10 +106,16 @@ private:
         CFont* font = nullptr;
         HICON bigIcon = nullptr;
         HICON smallIcon = nullptr;
-        // A control, as its template made it.
+        // A control, as its template made it: what it is, the keys it
+        // keeps from the dialog (kWants*), whether Tab stops on it, whether
+        // it starts a group of controls, whether an '&' in its text marks a
+        // mnemonic.
+        ControlKind kind = ControlKind::None;
+        unsigned keys = 0;
         bool pushButton = false;
-        bool wantsReturn = false;  // a list opens its row on Enter
         bool tabStop = false;
+        bool groupStart = false;
+        bool mnemonic = false;
         std::unique_ptr<CControlModel> model;
         // A combo box's height with its list dropped, which is its window's
         // height as the program sees it; -1 for the field's own.
@@ -119,8 +143,14 @@ private:
     // (an editable combo box for its field); null when none.
     HWND DialogOf(HWND window) const;
     HWND ControlOf(HWND window) const;
+    LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool HandleDialogKey(HWND dialog, const MSG& msg);
+    bool HandleMnemonic(HWND dialog, char letter);
+    // Whether Tab and the arrows stop on `control`.
+    bool TakesTab(HWND control) const;
+    void MoveFocus(HWND control);
     void SendButtonCommand(HWND dialog, int id);
+    void Click(HWND control);
     void ShowSystemMenu(HWND dialog, POINT screenPoint);
 
     // The controls' state (CDialogManagerControls.cpp).
@@ -130,6 +160,7 @@ private:
                                LPARAM lParam);
     LRESULT AnswerListMessage(HWND control, CListModel& list, CControlModel& model, UINT message, WPARAM wParam,
                               LPARAM lParam);
+    LRESULT AskList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) const;
     void OnControlInput(HWND control, const ControlInput& input);
     void Show(HWND control, const CControlModel& model, const ControlChange& change) const;
     void NotifyCommand(HWND control, WORD code) const;
@@ -143,6 +174,5 @@ private:
 
 // The manager made by AfxInitWindowSystem; null before.
 CDialogManager* AfxGetDialogManager();
-// A message to `window` through the manager, or straight to the window
-// system before there is one.
+// A message to `window` through the manager; 0 before there is one.
 LRESULT AfxSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

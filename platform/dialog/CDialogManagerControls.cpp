@@ -6,6 +6,7 @@
 
 #include "CDialogManager.h"
 #include "CommonControls.h"
+#include "ResourceModule.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ bool IsListMessage(UINT message)
     return message >= LVM_FIRST && message <= LVM_SETITEMCOUNT;
 }
 
-// What a list draws is the window system's to answer: which rows it shows
-// and how wide its columns are.
+// What a list draws is the window system's to answer, through its typed
+// calls: which rows it shows and how wide its columns are.
 bool IsListViewQuestion(UINT message)
 {
     switch (message) {
@@ -78,15 +79,13 @@ LRESULT WrongKind(UINT message)
 
 LRESULT AfxSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (CDialogManager* manager = AfxGetDialogManager())
-        return manager->SendMessage(window, message, wParam, lParam);
-    IWindowSystem* system = GetWindowSystem();
-    return system != nullptr && window != nullptr ? system->SendMessage(window, message, wParam, lParam) : 0;
+    CDialogManager* manager = AfxGetDialogManager();
+    return manager != nullptr ? manager->SendMessage(window, message, wParam, lParam) : 0;
 }
 
 void CDialogManager::MakeControlModel(HWND control, Record& record, const DialogItemTemplate& item)
 {
-    record.model = CControlModel::ForTemplate(item);
+    record.model = CControlModel::ForKind(record.kind, item.style);
     if (!record.model)
         return;
     if (CListModel* list = record.model->List(); list != nullptr && list->OwnerData())
@@ -102,15 +101,34 @@ const CControlModel* CDialogManager::GetControlModel(HWND window) const
 
 LRESULT CDialogManager::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    IWindowSystem* system = GetWindowSystem();
-    if (window == nullptr || system == nullptr)
+    if (window == nullptr)
         return 0;
-    if (!IsControlMessage(message) || IsListViewQuestion(message))
-        return system->SendMessage(window, message, wParam, lParam);
+    if (!IsControlMessage(message))
+        return Deliver(window, message, wParam, lParam);
+    if (GetWindowSystem() == nullptr)
+        return 0;
+    if (IsListViewQuestion(message))
+        return AskList(window, message, wParam, lParam);
     Record* record = Find(window);
     if (record == nullptr || !record->model)
         return WrongKind(message);
     return AnswerControlMessage(window, *record->model, message, wParam, lParam);
+}
+
+LRESULT CDialogManager::AskList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    const Record* record = Find(list);
+    if (record == nullptr || !record->model || record->model->List() == nullptr)
+        return WrongKind(message);
+    IWindowSystem& system = *GetWindowSystem();
+    switch (message) {
+    case LVM_ENSUREVISIBLE: return system.EnsureRowVisible(list, IntOf(wParam), lParam != 0) ? TRUE : FALSE;
+    case LVM_GETTOPINDEX: return system.GetTopRow(list);
+    case LVM_GETCOUNTPERPAGE: return system.GetRowsPerPage(list);
+    case LVM_GETCOLUMNWIDTH: return system.GetColumnWidth(list, IntOf(wParam));
+    case LVM_SETCOLUMNWIDTH: return system.SetColumnWidth(list, IntOf(wParam), static_cast<int>(lParam)) ? TRUE : FALSE;
+    default: return 0;
+    }
 }
 
 RECT CDialogManager::GetWindowRect(HWND window) const

@@ -98,7 +98,13 @@ BOOL CWnd::IsChild(const CWnd* window) const
 {
     if (m_hWnd == nullptr || window == nullptr || window->m_hWnd == nullptr || window->m_hWnd == m_hWnd)
         return FALSE;
-    return System()->IsChild(m_hWnd, window->m_hWnd) ? TRUE : FALSE;
+    // A child at any depth: a combo box's field lies in the box, the box in
+    // its dialog.
+    for (HWND parent = System()->GetParent(window->m_hWnd); parent != nullptr; parent = System()->GetParent(parent)) {
+        if (parent == m_hWnd)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 void CWnd::SetWindowText(const char* text)

@@ -99,11 +99,3 @@ CString ResourceText(const char* utf8);
 // String resource `id` of the current module; false and an empty text when
 // it is missing.
 BOOL AfxLoadString(UINT id, CString& text);
-
-HACCEL LoadAccelerators(const CResourceModule* module, UINT id);
-// Translates a key-down into the table's command, sent to `window` as a
-// WM_COMMAND; nonzero when it did.
-int TranslateAccelerator(HWND window, HACCEL table, MSG* msg);
-// The state of a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) while the key
-// message being processed was made: negative when it was held down.
-SHORT GetKeyState(int virtualKey);

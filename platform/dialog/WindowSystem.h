@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ControlChange.h"
+#include "ControlKind.h"
 #include "WinTypes.h"
 #include "platform/text/CString.h"
 #include "WaitCondition.h"
@@ -16,10 +17,13 @@ struct IconResource;
 // The window system under the dialog classes: only what differs from one
 // back end to another. Making, showing and drawing windows and controls,
 // input, timers and the wait live here; the records of the windows, dialog
-// units, tab order, the dialog keys, the system menu's items, the rules of
-// message boxes and the state of the controls (CControlModel: items,
-// selections, check states, rows, ranges) live above it, in CDialogManager,
-// so that a second back end does not repeat them.
+// units, what kind of control a template item makes, tab order, the dialog
+// keys (Enter, Esc, F1, Tab, the arrows among buttons, mnemonics), the
+// system menu's items, the rules of message boxes and the state of the
+// controls (CControlModel: items, selections, check states, rows, ranges)
+// live above it, in CDialogManager, so that a second back end does not
+// repeat them. A message the program sends never comes down here: what a
+// back end alone can answer has a typed call of its own.
 //
 // A window is a handle (HWND) that stays the same for the window's life.
 // Texts cross this line as code page 932, sizes as pixels, fonts as LOGFONT
@@ -57,13 +61,19 @@ struct MenuItem {
 };
 
 // Where the controls of a dialog go, in pixels, worked out from the
-// template's dialog units above the back end: the window's client size and
-// one rectangle per template item, in template order. A combo box's
-// rectangle is that of its dropped list.
+// template's dialog units above the back end: the window's client size and,
+// for each template item in template order, its rectangle, what it makes
+// and whether Tab stops on it (the order of Tab is the template's). A combo
+// box's rectangle is that of its dropped list.
+struct DialogItemLayout {
+    RECT rect{};
+    ControlKind kind = ControlKind::None;
+    bool tabStop = false;
+};
 struct DialogLayout {
     int width = 0;
     int height = 0;
-    std::vector<RECT> items;
+    std::vector<DialogItemLayout> items;
 };
 
 // The size of a dialog unit for a font: the horizontal base unit is the
@@ -97,10 +107,9 @@ public:
     virtual void Install(const WindowSystemCallbacks& callbacks) = 0;
 
     // Windows. A dialog is made hidden from its template, laid out by
-    // `layout`, its controls in template order (which is also the order of
-    // Tab), icons from `module`, in the font `fontDescription`. `controls`
-    // gets one handle per template item, null for a class the back end does
-    // not make.
+    // `layout`, its controls in template order, icons from `module`, in the
+    // font `fontDescription`. `controls` gets one handle per template item,
+    // null for an item of kind None.
     virtual HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog,
                                     const DialogLayout& layout, HWND owner, const LOGFONT& fontDescription,
                                     std::vector<HWND>& controls) = 0;
@@ -108,11 +117,17 @@ public:
     virtual void DestroyWindow(HWND window) = 0;
     // The window a control lies in; null for a top-level window.
     virtual HWND GetParent(HWND window) const = 0;
-    // True when `window` lies inside `parent`, at any depth.
-    virtual bool IsChild(HWND parent, HWND window) const = 0;
     // The window that has the keyboard focus.
     virtual HWND GetFocus() const = 0;
     virtual void SetFocus(HWND window) = 0;
+    // Moves the focus to `control` as the keys do (Tab, an arrow, a
+    // mnemonic): where the toolkit selects a field's text on such a move,
+    // it does so here too.
+    virtual void FocusControl(HWND control) = 0;
+    // True for a control that the template made no tab stop and that Tab
+    // must reach all the same: a pane whose text does not show whole, on a
+    // back end where only the keys can scroll it.
+    virtual bool WantsTabStop(HWND /*control*/) const { return false; }
     virtual bool IsWindowEnabled(HWND window) const = 0;
 
     // A caption, a label, an edit's contents with "\r\n" line breaks, or a
@@ -147,13 +162,16 @@ public:
     // change it is shown.
     virtual void ShowControl(HWND control, const CControlModel& model, const ControlChange& change) = 0;
 
-    // Of the control messages, the manager leaves to the back end only those
-    // about what a list draws: LVM_ENSUREVISIBLE, LVM_GETTOPINDEX,
-    // LVM_GETCOUNTPERPAGE, LVM_GETCOLUMNWIDTH and LVM_SETCOLUMNWIDTH.
-    // WM_NEXTDLGCTL with lParam TRUE moves a dialog's focus to control
-    // wParam as Tab does (an edit's text selected); any other message goes
-    // to the window's procedure.
-    virtual LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // What a list draws, which only the back end knows: it scrolls `row`
+    // into view (wholly, or at least in part when `partly`); the first row
+    // it shows; how many rows it shows whole at once (at least one); the
+    // width of a column in pixels, which the program may set. False or 0
+    // for a row, a column or a control that is no list's.
+    virtual bool EnsureRowVisible(HWND list, int row, bool partly) = 0;
+    virtual int GetTopRow(HWND list) const = 0;
+    virtual int GetRowsPerPage(HWND list) const = 0;
+    virtual int GetColumnWidth(HWND list, int column) const = 0;
+    virtual bool SetColumnWidth(HWND list, int column, int width) = 0;
     // The state of VK_SHIFT, VK_CONTROL or VK_MENU when the key message
     // being handled was made: negative when held down.
     virtual SHORT GetKeyState(int virtualKey) const = 0;

@@ -456,6 +456,69 @@ TEST_F(DialogFramework, DialogsAndMessageBoxesReportTheDialogRoleWithTheirTitle)
 }
 #endif
 
+// The keys dialog on the back end: the focus that the dialog manager moves
+// is the one the window system shows, a mnemonic's click reaches the
+// control and the dialog, and a letter in a field is typed there.
+class CKeysDialog : public CDialog {
+public:
+    CKeysDialog() : CDialog(kKeysDialog) {}
+
+    std::vector<int> m_clicked;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
+            m_clicked.push_back(LOWORD(wParam));
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+class DialogKeysShown : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AfxSetResourceHandle(&TestDialogResources());
+        ASSERT_TRUE(m_dialog.Create());
+        ASSERT_TRUE(wd::Activate(m_dialog));
+    }
+
+    CWnd& Item(int id) { return *m_dialog.GetDlgItem(id); }
+
+    CKeysDialog m_dialog;
+};
+
+TEST_F(DialogKeysShown, ArrowsMoveAmongTheButtonsOfTheirGroupOnly)
+{
+    wd::Focus(Item(kRunButton));
+    std::vector<int> order;
+    for (int key : {VK_RIGHT, VK_DOWN, VK_RIGHT, VK_LEFT, VK_UP}) {
+        wd::PressKey(m_dialog, key);
+        order.push_back(CWnd::GetFocus() != nullptr ? CWnd::GetFocus()->GetDlgCtrlID() : 0);
+    }
+    // Round the group's end to its start, never into the fields above.
+    EXPECT_EQ(order, (std::vector<int>{IDOK, IDCANCEL, kRunButton, IDCANCEL, IDOK}));
+    // A check box alone in its group keeps the focus.
+    wd::Focus(Item(kWrapCheck));
+    wd::PressKey(m_dialog, VK_DOWN);
+    EXPECT_TRUE(wd::HasFocus(Item(kWrapCheck)));
+    EXPECT_TRUE(m_dialog.m_clicked.empty());
+}
+
+TEST_F(DialogKeysShown, ALetterPressesTheButtonItMarksOrIsTypedInAField)
+{
+    wd::Focus(Item(kRunButton));
+    wd::PressKey(m_dialog, 'W');
+    EXPECT_TRUE(wd::HasFocus(Item(kWrapCheck)));
+    EXPECT_TRUE(wd::IsChecked(Item(kWrapCheck)));
+    // A label's letter moves to the field after it, where letters are typed.
+    wd::PressKey(m_dialog, 'N');
+    EXPECT_TRUE(wd::HasFocus(Item(kNameBox)));
+    wd::PressKey(m_dialog, 'R');
+    EXPECT_EQ(wd::Text(Item(kNameBox)), "r");
+    EXPECT_EQ(m_dialog.m_clicked, (std::vector<int>{kWrapCheck}));
+}
+
 TEST_F(DialogFramework, SystemMenuMoveStartsAMoveByTheWindowManager)
 {
     CDrawingRecorder recorder;

@@ -1,5 +1,6 @@
 #include "HeadlessWindowSystem.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/dialog/CDialogManager.h"
@@ -89,14 +90,21 @@ void HeadlessWindowSystem::ShowControl(HWND control, const CControlModel& /*mode
     m_shown.push_back(std::move(shown));
 }
 
-LRESULT HeadlessWindowSystem::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+bool HeadlessWindowSystem::Key(int virtualKey, std::initializer_list<int> held)
 {
-    if (message == WM_NEXTDLGCTL) {
-        m_focus = reinterpret_cast<HWND>(wParam);
-        return 0;
-    }
-    // Nothing is drawn: no rows shown, no column widths.
-    if (message >= LVM_FIRST && message <= LVM_SETITEMCOUNT)
-        return 0;
-    return m_callbacks.windowProc(window, message, wParam, lParam);
+    m_held.assign(held.begin(), held.end());
+    const bool alt = std::find(m_held.begin(), m_held.end(), VK_MENU) != m_held.end();
+    MSG msg;
+    msg.hwnd = m_focus;
+    msg.message = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    msg.wParam = static_cast<WPARAM>(virtualKey);
+    msg.lParam = 1;
+    const bool consumed = m_callbacks.messageFilter != nullptr && m_callbacks.messageFilter(MSGF_DIALOGBOX, &msg) != FALSE;
+    m_held.clear();
+    return consumed;
+}
+
+SHORT HeadlessWindowSystem::GetKeyState(int virtualKey) const
+{
+    return std::find(m_held.begin(), m_held.end(), virtualKey) != m_held.end() ? static_cast<SHORT>(-32768) : 0;
 }

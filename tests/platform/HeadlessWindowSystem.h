@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -8,15 +9,20 @@
 
 // A window system that draws nothing: the least a back end must do for the
 // dialog manager to run dialogs over it. Its handles are numbers; it keeps
-// the windows' texts, hands every other message to the window procedure,
-// logs each change of a control's model it is told to show, and plays the
-// user through the manager's control input.
+// the windows' texts and the focus, logs each change of a control's model
+// it is told to show, and plays the user through the manager's control
+// input and its message filter.
 class HeadlessWindowSystem final : public IWindowSystem {
 public:
     // "id What first last" for each ShowControl since the last call.
     std::vector<std::string> TakeShown();
     // What the user did to `control`.
     void Input(HWND control, const ControlInput& input) const;
+    // A key pressed where the focus is, with VK_SHIFT, VK_CONTROL or VK_MENU
+    // held, offered to the manager's message filter; true when consumed.
+    bool Key(int virtualKey, std::initializer_list<int> held = {});
+    // How often the focus was moved as the keys move it.
+    int FocusMoves() const { return m_focusMoves; }
 
     void Install(const WindowSystemCallbacks& callbacks) override { m_callbacks = callbacks; }
     HWND CreateDialogWindow(const CResourceModule& module, const DialogTemplate& dialog, const DialogLayout& layout,
@@ -24,9 +30,13 @@ public:
     DialogBaseUnits GetDialogBaseUnits(const LOGFONT& /*fontDescription*/) const override { return {6, 13}; }
     void DestroyWindow(HWND window) override;
     HWND GetParent(HWND window) const override;
-    bool IsChild(HWND parent, HWND window) const override { return parent != nullptr && GetParent(window) == parent; }
     HWND GetFocus() const override { return m_focus; }
     void SetFocus(HWND window) override { m_focus = window; }
+    void FocusControl(HWND control) override
+    {
+        m_focus = control;
+        ++m_focusMoves;
+    }
     bool IsWindowEnabled(HWND /*window*/) const override { return true; }
     void SetWindowText(HWND window, const CString& text) override { m_texts[window] = text; }
     CString GetWindowText(HWND window) const override;
@@ -38,8 +48,13 @@ public:
     POINT GetClientOrigin(HWND /*window*/) const override { return {0, 0}; }
     void MoveWindow(HWND /*window*/, const RECT& /*rect*/, bool /*repaint*/) override {}
     void ShowControl(HWND control, const CControlModel& model, const ControlChange& change) override;
-    LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
-    SHORT GetKeyState(int /*virtualKey*/) const override { return 0; }
+    // Nothing is drawn: no rows shown, no column widths.
+    bool EnsureRowVisible(HWND /*list*/, int /*row*/, bool /*partly*/) override { return false; }
+    int GetTopRow(HWND /*list*/) const override { return 0; }
+    int GetRowsPerPage(HWND /*list*/) const override { return 0; }
+    int GetColumnWidth(HWND /*list*/, int /*column*/) const override { return 0; }
+    bool SetColumnWidth(HWND /*list*/, int /*column*/, int /*width*/) override { return false; }
+    SHORT GetKeyState(int virtualKey) const override;
     int RunModalLoop(HWND /*window*/) override { return -1; }
     void EndModalLoop(HWND /*window*/, int /*result*/) override {}
     bool WaitUntil(CWaitCondition& /*condition*/, WaitClock::time_point /*deadline*/) override { return false; }
@@ -58,5 +73,7 @@ private:
     std::unordered_map<HWND, std::vector<HWND>> m_children;
     std::unordered_map<HWND, CString> m_texts;
     HWND m_focus = nullptr;
+    int m_focusMoves = 0;
+    std::vector<int> m_held;
     std::vector<std::string> m_shown;
 };

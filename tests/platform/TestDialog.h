@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestDialogResources.h"
+#include "platform/dialog/Accelerators.h"
 #include "platform/dialog/CComboBox.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/CDialog.h"

@@ -34,11 +34,24 @@ constexpr DialogItemTemplate kListItems[] = {
     {kButtonClass, IDCANCEL, "キャンセル", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 253, 120, 50, 14},
 };
 
+constexpr DialogItemTemplate kKeysItems[] = {
+    {kStaticClass, -1, "名前(&N):", kChild | SS_LEFT | WS_GROUP, 0, 7, 9, 40, 8},
+    {kEditClass, kNameBox, "", kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 50, 7, 100, 14},
+    {kStaticClass, -1, "A&B", kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP, 0, 7, 27, 40, 8},
+    {kEditClass, kNoteBox, "", kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 50, 25, 100, 14},
+    {kButtonClass, kWrapCheck, "折り返す(&W)", kChild | BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 0, 7, 45, 80, 10},
+    {kButtonClass, kRunButton, "実行(&R)", kChild | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 0, 7, 60, 50, 14},
+    {kButtonClass, IDOK, "OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 60, 60, 50, 14},
+    {kButtonClass, IDCANCEL, "キャンセル", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 113, 60, 50, 14},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {kTestDialog, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
      WS_EX_APPWINDOW, 0, 0, 310, 210, "試験", "MS UI Gothic", 8, 400, 0, 0, kItems},
     {kListDialog, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, 0, 0,
      310, 140, "一覧の試験", "MS UI Gothic", 8, 400, 0, 0, kListItems},
+    {kKeysDialog, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, 0, 0,
+     170, 82, "キーの試験", "MS UI Gothic", 8, 400, 0, 0, kKeysItems},
 };
 
 constexpr StringResource kStrings[] = {

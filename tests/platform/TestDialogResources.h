@@ -23,6 +23,15 @@ inline constexpr UINT kListDialog = 220;
 inline constexpr int kFileList = 321;
 inline constexpr int kOwnerList = 322;
 inline constexpr int kProgress = 323;
+// A window of mnemonics and groups: a label that marks the field after it,
+// a label whose '&' is text (SS_NOPREFIX) before a field, a check box and
+// a push button that mark their own letters, each starting a group, and
+// the dialog's buttons in the push button's group.
+inline constexpr UINT kKeysDialog = 230;
+inline constexpr int kNameBox = 331;
+inline constexpr int kNoteBox = 332;
+inline constexpr int kWrapCheck = 333;
+inline constexpr int kRunButton = 334;
 inline constexpr UINT kPageUpCommand = 40001;
 inline constexpr UINT kPageDownCommand = 40002;
 inline constexpr UINT kTestAccelerators = 210;

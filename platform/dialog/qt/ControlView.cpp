@@ -91,9 +91,3 @@ void ShowControl(QWidget* control, WindowRecords& records, const CControlModel& 
     if (WindowRecord* after = records.Find(control))
         after->showing = false;
 }
-
-LRESULT AnswerListQuestion(QWidget* control, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto* list = dynamic_cast<ListView*>(control);
-    return list != nullptr ? list->Message(message, wParam, lParam) : 0;
-}

@@ -12,6 +12,3 @@ class WindowRecords;
 // list's rows and selection, a progress bar's range and position. What the
 // widgets signal meanwhile is not reported as the user's doing.
 void ShowControl(QWidget* control, WindowRecords& records, const CControlModel& model, const ControlChange& change);
-// The answer of a list to a question about what it draws (LVM_*); 0 from a
-// control that is not a list.
-LRESULT AnswerListQuestion(QWidget* control, UINT message, WPARAM wParam, LPARAM lParam);

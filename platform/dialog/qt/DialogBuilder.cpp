@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <cstring>
 
 #include "DialogWindow.h"
 #include "Icons.h"
@@ -19,11 +18,6 @@
 #include "platform/dialog/ResourceModule.h"
 
 namespace {
-
-bool IsClass(const DialogItemTemplate& item, const char* name)
-{
-    return std::strcmp(item.windowClass, name) == 0;
-}
 
 // A resource text as the program would read it back: through code page 932.
 QString ResourceQString(const char* utf8)
@@ -45,38 +39,38 @@ Qt::Alignment StaticAlignment(DWORD style)
     }
 }
 
-QWidget* MakeButton(const DialogItemTemplate& item, QWidget* parent, const WindowRecords& records)
+QWidget* MakeGroupBox(const DialogItemTemplate& item, QWidget* parent)
 {
-    switch (item.style & BS_TYPEMASK) {
-    case BS_GROUPBOX: {
-        auto* group = new QGroupBox(ItemText(item), parent);
-        // A group box only frames the controls that lie over it.
-        group->setAttribute(Qt::WA_TransparentForMouseEvents);
-        group->setFocusPolicy(Qt::NoFocus);
-        return group;
-    }
-    case BS_AUTOCHECKBOX: {
-        auto* box = new QCheckBox(ItemText(item), parent);
-        QObject::connect(box, &QAbstractButton::clicked, box, [box, &records](bool checked) {
-            records.Report(box, {ControlInput::What::Clicked, checked ? BST_CHECKED : BST_UNCHECKED});
-        });
-        return box;
-    }
-    default: {
-        auto* button = new QPushButton(ItemText(item), parent);
-        button->setAutoDefault(false);
-        button->setDefault((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
-        QObject::connect(button, &QAbstractButton::clicked, button,
-                         [button, &records] { records.Report(button, {ControlInput::What::Clicked}); });
-        return button;
-    }
-    }
+    auto* group = new QGroupBox(ItemText(item), parent);
+    // A group box only frames the controls that lie over it.
+    group->setAttribute(Qt::WA_TransparentForMouseEvents);
+    group->setFocusPolicy(Qt::NoFocus);
+    return group;
 }
 
-QWidget* MakeEdit(const DialogItemTemplate& item, QWidget* parent, const WindowRecords& records)
+QWidget* MakeCheckBox(const DialogItemTemplate& item, QWidget* parent, const WindowRecords& records)
+{
+    auto* box = new QCheckBox(ItemText(item), parent);
+    QObject::connect(box, &QAbstractButton::clicked, box, [box, &records](bool checked) {
+        records.Report(box, {ControlInput::What::Clicked, checked ? BST_CHECKED : BST_UNCHECKED});
+    });
+    return box;
+}
+
+QWidget* MakeButton(const DialogItemTemplate& item, QWidget* parent, const WindowRecords& records)
+{
+    auto* button = new QPushButton(ItemText(item), parent);
+    button->setAutoDefault(false);
+    button->setDefault((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [button, &records] { records.Report(button, {ControlInput::What::Clicked}); });
+    return button;
+}
+
+QWidget* MakeEdit(const DialogItemTemplate& item, QWidget* parent, bool multiLine, const WindowRecords& records)
 {
     const bool framed = (item.style & WS_BORDER) != 0 || (item.exStyle & WS_EX_CLIENTEDGE) != 0;
-    if ((item.style & ES_MULTILINE) != 0) {
+    if (multiLine) {
         auto* edit = new MultiLineEdit(parent);
         edit->setUndoRedoEnabled(false);
         edit->setTabChangesFocus(true);
@@ -165,27 +159,22 @@ QWidget* MakeStatic(const DialogItemTemplate& item, QWidget* parent, const CReso
     return label;
 }
 
-QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent, const DialogBuild& build)
+QWidget* MakeControl(const DialogItemTemplate& item, ControlKind kind, QWidget* parent, const DialogBuild& build)
 {
-    if (IsClass(item, kButtonClass))
-        return MakeButton(item, parent, build.records);
-    if (IsClass(item, kEditClass))
-        return MakeEdit(item, parent, build.records);
-    if (IsClass(item, kComboBoxClass))
-        return MakeComboBox(item, parent, build.records);
-    if (IsClass(item, kStaticClass))
-        return MakeStatic(item, parent, build.module, build.icons);
-    if (IsClass(item, kListViewClass))
-        return MakeList(item, parent, build.records);
-    if (IsClass(item, kProgressClass))
-        return MakeProgress(parent);
+    switch (kind) {
+    case ControlKind::GroupBox: return MakeGroupBox(item, parent);
+    case ControlKind::CheckBox: return MakeCheckBox(item, parent, build.records);
+    case ControlKind::Button: return MakeButton(item, parent, build.records);
+    case ControlKind::Edit:
+    case ControlKind::MultiLineEdit:
+        return MakeEdit(item, parent, kind == ControlKind::MultiLineEdit, build.records);
+    case ControlKind::ComboBox: return MakeComboBox(item, parent, build.records);
+    case ControlKind::Static: return MakeStatic(item, parent, build.module, build.icons);
+    case ControlKind::List: return MakeList(item, parent, build.records);
+    case ControlKind::Progress: return MakeProgress(parent);
+    case ControlKind::None: break;
+    }
     return nullptr;
-}
-
-bool TakesInput(const QWidget* widget)
-{
-    return qobject_cast<const QLabel*>(widget) == nullptr && qobject_cast<const QGroupBox*>(widget) == nullptr &&
-           qobject_cast<const QProgressBar*>(widget) == nullptr;
 }
 
 using PlacedControls = std::vector<std::pair<const DialogItemTemplate*, QWidget*>>;
@@ -305,12 +294,13 @@ DialogWindow* BuildDialogWindow(const DialogBuild& build)
     build.controls.assign(dialog.items.size(), nullptr);
     for (std::size_t i = 0; i < dialog.items.size() && i < layout.items.size(); ++i) {
         const DialogItemTemplate& item = dialog.items[i];
-        QWidget* widget = MakeControl(item, window, build);
+        const DialogItemLayout& placed = layout.items[i];
+        QWidget* widget = MakeControl(item, placed.kind, window, build);
         if (widget == nullptr)
             continue;
         build.records.SetControlId(widget, window, item.id);
         build.controls[i] = ToHandle(widget);
-        const RECT& place = layout.items[i];
+        const RECT& place = placed.rect;
         const int x = place.left;
         const int y = place.top;
         const int width = place.right - place.left;
@@ -321,9 +311,11 @@ DialogWindow* BuildDialogWindow(const DialogBuild& build)
         } else {
             widget->setGeometry(x, y, width, height);
         }
-        if (TakesInput(widget))
-            widget->setFocusPolicy((item.style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
-        if ((item.style & WS_TABSTOP) != 0 && TakesInput(widget)) {
+        // The dialog manager moves the focus on Tab; the toolkit's own
+        // chain follows the same order, for what else walks it.
+        if (TakesFocus(placed.kind))
+            widget->setFocusPolicy(placed.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        if (placed.tabStop) {
             if (previousTabStop != nullptr)
                 QWidget::setTabOrder(previousTabStop, widget);
             previousTabStop = widget;

@@ -11,8 +11,9 @@ class QWidget;
 class WindowRecords;
 
 // Makes the toolkit window of a dialog template, hidden, where `layout`
-// puts it and its controls, the controls in template order (which is also
-// the tab order), each with a record; `controls` gets their handles.
+// puts it and its controls, each control of the kind and with the tab stop
+// the layout gives, in template order, each with a record; `controls` gets
+// their handles.
 struct DialogBuild {
     const CResourceModule& module;
     const DialogTemplate& dialog;

@@ -7,9 +7,9 @@ class WindowRecords;
 // The keys of every window of the application as the framework hears them:
 // each key press and release of the focus becomes a key message offered to
 // the framework's message filter (the dialog manager's, which offers it to
-// the application and then applies the dialog keys); a message it consumes
-// never reaches the widget. Tab follows the template order, which the
-// toolkit's focus chain holds.
+// the application and then applies the dialog keys, Tab and the arrows
+// among buttons included); a message it consumes never reaches the widget,
+// so that the toolkit's own focus keys never move the focus another way.
 class KeyInput final : public QObject {
 public:
     // Watches the running application's events until destroyed.

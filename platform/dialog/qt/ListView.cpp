@@ -9,15 +9,6 @@
 #include "WindowRecord.h"
 #include "platform/dialog/CListModel.h"
 
-namespace {
-
-int IntOf(WPARAM value)
-{
-    return static_cast<int>(static_cast<std::intptr_t>(value));
-}
-
-}  // namespace
-
 ListView::ListView(WindowRecords& records, QWidget* parent) : QTableView(parent), m_records(records)
 {
     setModel(&m_model);
@@ -254,37 +245,29 @@ QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     }
 }
 
-LRESULT ListView::EnsureRowVisible(int row, bool partialOK)
+bool ListView::EnsureRowVisible(int row, bool partly)
 {
     if (row < 0 || row >= m_model.rowCount() || m_model.columnCount() == 0)
-        return FALSE;
+        return false;
     Settle();
     const QRect shown = visualRect(m_model.index(row, 0));
     const QRect view = viewport()->rect();
     const bool wholly = shown.top() >= 0 && shown.bottom() <= view.bottom();
-    const bool partly = shown.bottom() >= 0 && shown.top() <= view.bottom();
-    if (!(wholly || (partialOK && partly)))
+    const bool inPart = shown.bottom() >= 0 && shown.top() <= view.bottom();
+    if (!(wholly || (partly && inPart)))
         scrollTo(m_model.index(row, 0), EnsureVisible);
-    return TRUE;
+    return true;
 }
 
-LRESULT ListView::Message(UINT message, WPARAM wParam, LPARAM lParam)
+int ListView::ColumnWidth(int column) const
 {
-    switch (message) {
-    case LVM_ENSUREVISIBLE: return EnsureRowVisible(IntOf(wParam), lParam != 0);
-    case LVM_GETCOLUMNWIDTH: {
-        const int column = IntOf(wParam);
-        return column >= 0 && column < m_model.columnCount() ? horizontalHeader()->sectionSize(column) : 0;
-    }
-    case LVM_SETCOLUMNWIDTH: {
-        const int column = IntOf(wParam);
-        if (column < 0 || column >= m_model.columnCount() || lParam < 0)
-            return FALSE;
-        horizontalHeader()->resizeSection(column, static_cast<int>(lParam));
-        return TRUE;
-    }
-    case LVM_GETTOPINDEX: return TopRow();
-    case LVM_GETCOUNTPERPAGE: return RowsPerPage();
-    default: return 0;
-    }
+    return column >= 0 && column < m_model.columnCount() ? horizontalHeader()->sectionSize(column) : 0;
+}
+
+bool ListView::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= m_model.columnCount() || width < 0)
+        return false;
+    horizontalHeader()->resizeSection(column, width);
+    return true;
 }

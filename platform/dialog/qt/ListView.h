@@ -3,7 +3,7 @@
 #include <QTableView>
 
 #include "ListModel.h"
-#include "platform/dialog/CommonControls.h"
+#include "platform/dialog/ControlChange.h"
 
 class CListModel;
 class WindowRecords;
@@ -25,10 +25,15 @@ public:
 
     // Shows a change of the list's model.
     void Show(const CListModel& list, const ControlChange& change);
-    // The answer to a question about what the view draws (LVM_ENSUREVISIBLE,
-    // LVM_GETTOPINDEX, LVM_GETCOUNTPERPAGE, LVM_GETCOLUMNWIDTH,
-    // LVM_SETCOLUMNWIDTH).
-    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // What the view draws, as the window system's list answers it: a row
+    // brought into view (false for no row), the first row shown, a
+    // column's width in pixels (0 for no column; a width below 0 is
+    // refused).
+    bool EnsureRowVisible(int row, bool partly);
+    int TopRow() const;
+    int ColumnWidth(int column) const;
+    bool SetColumnWidth(int column, int width);
 
     // The selected row, or -1.
     int SelectedRow() const;
@@ -56,8 +61,6 @@ private:
     void SizeColumn(const CListModel& list, int column);
     void FitRowHeight();
     void Settle() const;
-    int TopRow() const;
-    LRESULT EnsureRowVisible(int row, bool partialOK);
 
     WindowRecords& m_records;
     ListModel m_model;

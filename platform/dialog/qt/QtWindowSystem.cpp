@@ -20,6 +20,7 @@
 #include "DropTarget.h"
 #include "FontMapping.h"
 #include "KeyInput.h"
+#include "ListView.h"
 #include "QtText.h"
 #include "TypeAhead.h"
 #include "WidgetText.h"
@@ -39,6 +40,11 @@ QPainter* PainterOf(HDC dc)
 QPoint ClientOrigin(const QWidget* widget)
 {
     return widget->isWindow() ? widget->geometry().topLeft() : widget->mapToGlobal(QPoint(0, 0));
+}
+
+ListView* ListViewOf(HWND list)
+{
+    return list != nullptr ? dynamic_cast<ListView*>(ToWidget(list)) : nullptr;
 }
 
 }  // namespace
@@ -131,11 +137,6 @@ HWND QtWindowSystem::GetParent(HWND window) const
     return widget->isWindow() ? nullptr : m_records.HandleOf(widget->parentWidget());
 }
 
-bool QtWindowSystem::IsChild(HWND parent, HWND window) const
-{
-    return ToWidget(parent)->isAncestorOf(ToWidget(window));
-}
-
 HWND QtWindowSystem::GetFocus() const
 {
     return m_records.HandleOf(QApplication::focusWidget());
@@ -144,6 +145,12 @@ HWND QtWindowSystem::GetFocus() const
 void QtWindowSystem::SetFocus(HWND window)
 {
     ToWidget(window)->setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindowSystem::FocusControl(HWND control)
+{
+    // As Tab moves it: a field's text is selected.
+    ToWidget(control)->setFocus(Qt::TabFocusReason);
 }
 
 bool QtWindowSystem::IsWindowEnabled(HWND window) const
@@ -255,18 +262,34 @@ void QtWindowSystem::ShowControl(HWND control, const CControlModel& model, const
         ::ShowControl(ToWidget(control), m_records, model, change);
 }
 
-LRESULT QtWindowSystem::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+bool QtWindowSystem::EnsureRowVisible(HWND list, int row, bool partly)
 {
-    if (window == nullptr)
-        return 0;
-    if (message >= LVM_FIRST && message <= LVM_SETITEMCOUNT)
-        return AnswerListQuestion(ToWidget(window), message, wParam, lParam);
-    if (message == WM_NEXTDLGCTL && lParam != 0) {
-        if (wParam != 0)
-            ToWidget(reinterpret_cast<HWND>(wParam))->setFocus(Qt::TabFocusReason);
-        return 0;
-    }
-    return m_records.Send(ToWidget(window), message, wParam, lParam);
+    ListView* view = ListViewOf(list);
+    return view != nullptr && view->EnsureRowVisible(row, partly);
+}
+
+int QtWindowSystem::GetTopRow(HWND list) const
+{
+    const ListView* view = ListViewOf(list);
+    return view != nullptr ? view->TopRow() : 0;
+}
+
+int QtWindowSystem::GetRowsPerPage(HWND list) const
+{
+    const ListView* view = ListViewOf(list);
+    return view != nullptr ? view->RowsPerPage() : 0;
+}
+
+int QtWindowSystem::GetColumnWidth(HWND list, int column) const
+{
+    const ListView* view = ListViewOf(list);
+    return view != nullptr ? view->ColumnWidth(column) : 0;
+}
+
+bool QtWindowSystem::SetColumnWidth(HWND list, int column, int width)
+{
+    ListView* view = ListViewOf(list);
+    return view != nullptr && view->SetColumnWidth(column, width);
 }
 
 SHORT QtWindowSystem::GetKeyState(int virtualKey) const

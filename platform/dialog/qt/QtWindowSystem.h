@@ -27,9 +27,9 @@ public:
     DialogBaseUnits GetDialogBaseUnits(const LOGFONT& fontDescription) const override;
     void DestroyWindow(HWND window) override;
     HWND GetParent(HWND window) const override;
-    bool IsChild(HWND parent, HWND window) const override;
     HWND GetFocus() const override;
     void SetFocus(HWND window) override;
+    void FocusControl(HWND control) override;
     bool IsWindowEnabled(HWND window) const override;
 
     void SetWindowText(HWND window, const CString& text) override;
@@ -48,7 +48,11 @@ public:
     void ApplyFont(HWND window, const LOGFONT& description, bool redraw) override;
 
     void ShowControl(HWND control, const CControlModel& model, const ControlChange& change) override;
-    LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool EnsureRowVisible(HWND list, int row, bool partly) override;
+    int GetTopRow(HWND list) const override;
+    int GetRowsPerPage(HWND list) const override;
+    int GetColumnWidth(HWND list, int column) const override;
+    bool SetColumnWidth(HWND list, int column, int width) override;
     SHORT GetKeyState(int virtualKey) const override;
 
     UINT TrackPopupMenu(HWND window, std::span<const MenuItem> items, POINT screenPoint) override;

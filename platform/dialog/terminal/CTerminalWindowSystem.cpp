@@ -1,10 +1,12 @@
 #include "CTerminalWindowSystem.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
+#include "CTerminalHelpPager.h"
 #include "CTerminalScreen.h"
 #include "DialogUnitsToCells.h"
+#include "TooSmallNotice.h"
 #include "platform/dialog/CControlModel.h"
 #include "platform/dialog/CommonControls.h"
 #include "platform/dialog/ResourceModule.h"
@@ -13,33 +15,19 @@ namespace {
 
 using Kind = TerminalWindow::Kind;
 
-bool IsClass(const DialogItemTemplate& item, const char* name)
+Kind KindOf(ControlKind kind)
 {
-    return std::strcmp(item.windowClass, name) == 0;
-}
-
-bool KindOf(const DialogItemTemplate& item, Kind& kind)
-{
-    if (IsClass(item, kButtonClass)) {
-        switch (item.style & BS_TYPEMASK) {
-        case BS_GROUPBOX: kind = Kind::GroupBox; break;
-        case BS_AUTOCHECKBOX: kind = Kind::CheckBox; break;
-        default: kind = Kind::Button; break;
-        }
-    } else if (IsClass(item, kEditClass)) {
-        kind = (item.style & ES_MULTILINE) != 0 ? Kind::MultiLineEdit : Kind::Edit;
-    } else if (IsClass(item, kStaticClass)) {
-        kind = Kind::Static;
-    } else if (IsClass(item, kComboBoxClass)) {
-        kind = Kind::ComboBox;
-    } else if (IsClass(item, kListViewClass)) {
-        kind = Kind::List;
-    } else if (IsClass(item, kProgressClass)) {
-        kind = Kind::Progress;
-    } else {
-        return false;
+    switch (kind) {
+    case ControlKind::GroupBox: return Kind::GroupBox;
+    case ControlKind::Button: return Kind::Button;
+    case ControlKind::CheckBox: return Kind::CheckBox;
+    case ControlKind::Edit: return Kind::Edit;
+    case ControlKind::MultiLineEdit: return Kind::MultiLineEdit;
+    case ControlKind::ComboBox: return Kind::ComboBox;
+    case ControlKind::List: return Kind::List;
+    case ControlKind::Progress: return Kind::Progress;
+    default: return Kind::Static;
     }
-    return true;
 }
 
 constexpr int kPixelsPerColumn = kDialogUnitsPerColumn;
@@ -48,30 +36,21 @@ constexpr int kPixelsPerRow = kDialogUnitsPerRow;
 }  // namespace
 
 CTerminalWindowSystem::CTerminalWindowSystem(int columns, int rows, CTerminalScreen* screen)
-    : m_grid(columns, rows), m_screen(screen)
+    : m_grid(columns, rows), m_windows(m_grid), m_overlays(m_grid, m_windows, m_callbacks),
+      m_painter(m_grid, m_windows, m_overlays), m_keys(m_windows, m_callbacks),
+      m_mouse(m_windows, m_overlays, m_keys, m_callbacks),
+      m_events(screen, m_windows, m_callbacks, [this]() -> const CCellGrid& { return Paint(); },
+               [this](const TerminalEvent& event) { Dispatch(event); })
 {
 }
 
 CTerminalWindowSystem::~CTerminalWindowSystem() = default;
 
-TerminalWindow* CTerminalWindowSystem::Find(HWND window)
-{
-    auto it = m_windows.find(window);
-    return it != m_windows.end() ? &it->second : nullptr;
-}
-
-const TerminalWindow* CTerminalWindowSystem::Find(HWND window) const
-{
-    auto it = m_windows.find(window);
-    return it != m_windows.end() ? &it->second : nullptr;
-}
-
 HWND CTerminalWindowSystem::CreateDialogWindow(const CResourceModule& /*module*/, const DialogTemplate& dialog,
                                                const DialogLayout& layout, HWND owner,
                                                const LOGFONT& /*fontDescription*/, std::vector<HWND>& controls)
 {
-    HWND handle = NewHandle();
-    TerminalWindow& window = m_windows[handle];
+    TerminalWindow window;
     window.kind = Kind::Dialog;
     window.style = dialog.style;
     window.exStyle = dialog.exStyle;
@@ -79,157 +58,77 @@ HWND CTerminalWindowSystem::CreateDialogWindow(const CResourceModule& /*module*/
     window.rect = {0, 0, layout.width, layout.height};
     // A control's dialog is owned by nothing: only top-level windows own.
     window.owner = GetParent(owner) != nullptr ? GetParent(owner) : owner;
+    const HWND handle = m_windows.Add(window);
     controls.clear();
     for (std::size_t i = 0; i < dialog.items.size(); ++i) {
         const DialogItemTemplate& item = dialog.items[i];
-        Kind kind = Kind::Static;
-        if (!KindOf(item, kind)) {
+        if (i >= layout.items.size() || layout.items[i].kind == ControlKind::None) {
             controls.push_back(nullptr);
             continue;
         }
-        HWND control = NewHandle();
-        TerminalWindow& record = m_windows[control];
-        record.kind = kind;
+        TerminalWindow record;
+        record.kind = KindOf(layout.items[i].kind);
         record.id = item.id;
         record.style = item.style;
         record.exStyle = item.exStyle;
         record.dialog = handle;
         record.visible = (item.style & WS_VISIBLE) != 0;
-        record.tabStop = (item.style & WS_TABSTOP) != 0;
-        record.defaultButton = kind == Kind::Button && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-        if (kind != Kind::Edit && kind != Kind::MultiLineEdit && kind != Kind::ComboBox)
+        record.tabStop = layout.items[i].tabStop;
+        record.takesFocus = TakesFocus(layout.items[i].kind);
+        record.defaultButton = record.kind == Kind::Button && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        if (record.kind != Kind::Edit && record.kind != Kind::MultiLineEdit && record.kind != Kind::ComboBox)
             record.text = ResourceText(item.text);
-        if (i < layout.items.size())
-            record.rect = layout.items[i];
-        // Looked up again: the map may have moved the dialog's record.
-        m_windows[handle].controls.push_back(control);
+        record.rect = layout.items[i].rect;
+        const HWND control = m_windows.Add(record);
+        m_windows.Find(handle)->controls.push_back(control);
         controls.push_back(control);
     }
-    m_dialogs.push_back(handle);
-    LayOut(handle);
+    m_windows.LayOut(handle);
     return handle;
 }
 
 void CTerminalWindowSystem::DestroyWindow(HWND window)
 {
-    TerminalWindow* record = Find(window);
+    const TerminalWindow* record = m_windows.Find(window);
     if (record == nullptr)
         return;
     const std::vector<HWND> controls = record->controls;
     // The controls go before their dialog, each told last of its end.
     for (HWND control : controls) {
-        if (m_focus == control)
-            m_focus = nullptr;
-        m_windows.erase(control);
+        m_windows.Erase(control);
         m_callbacks.windowProc(control, WM_NCDESTROY, 0, 0);
     }
-    if (m_focus == window)
-        m_focus = nullptr;
-    m_windows.erase(window);
-    std::erase(m_dialogs, window);
+    m_windows.Erase(window);
     m_callbacks.windowProc(window, WM_NCDESTROY, 0, 0);
-    // The focus goes back to the window below, where it was.
-    if (m_focus == nullptr) {
-        if (const TerminalWindow* below = Find(ActiveDialog()))
-            m_focus = below->lastFocus;
-    }
+    m_windows.ReturnFocus();
 }
 
 HWND CTerminalWindowSystem::GetParent(HWND window) const
 {
-    const TerminalWindow* record = Find(window);
+    const TerminalWindow* record = m_windows.Find(window);
     return record != nullptr ? record->dialog : nullptr;
-}
-
-bool CTerminalWindowSystem::IsChild(HWND parent, HWND window) const
-{
-    return parent != nullptr && GetParent(window) == parent;
-}
-
-void CTerminalWindowSystem::SetFocus(HWND window)
-{
-    TerminalWindow* record = Find(window);
-    if (record == nullptr)
-        return;
-    m_focus = window;
-    if (TerminalWindow* dialog = Find(record->dialog)) {
-        dialog->lastFocus = window;
-        // Focus that arrives in an edit puts the caret after its text.
-        if (record->kind == Kind::Edit || record->kind == Kind::ComboBox) {
-            record->caret = static_cast<int>(MultiByteToUtf32(record->text.View()).size());
-            record->anchor = record->caret;
-        }
-    }
-}
-
-void CTerminalWindowSystem::SetWindowText(HWND window, const CString& text)
-{
-    TerminalWindow* record = Find(window);
-    if (record == nullptr)
-        return;
-    record->text = text;
-    if (record->kind == Kind::Edit || record->kind == Kind::ComboBox) {
-        record->caret = static_cast<int>(MultiByteToUtf32(text.View()).size());
-        record->anchor = record->caret;
-    }
-    if (record->kind == Kind::MultiLineEdit) {
-        record->top = 0;
-        record->left = 0;
-    }
-    // A label's or button's text may need cells its place lacks, or give
-    // back those an earlier one took.
-    if (record->kind == Kind::Static || record->kind == Kind::Button)
-        LayOut(record->dialog);
-}
-
-CString CTerminalWindowSystem::GetWindowText(HWND window) const
-{
-    const TerminalWindow* record = Find(window);
-    if (record == nullptr)
-        return {};
-    // A drop-down list's field shows its selected item and nothing else.
-    if (record->kind == Kind::ComboBox && record->model != nullptr && record->model->Combo() != nullptr &&
-        !record->model->Combo()->Editable()) {
-        const CComboBoxModel& combo = *record->model->Combo();
-        return combo.Selection() >= 0 ? combo.Item(combo.Selection()) : CString();
-    }
-    return record->text;
 }
 
 void CTerminalWindowSystem::ShowWindow(HWND window, int command)
 {
-    TerminalWindow* record = Find(window);
+    TerminalWindow* record = m_windows.Find(window);
     if (record == nullptr)
         return;
     record->visible = command != SW_HIDE;
-    if (record->kind != Kind::Dialog || command == SW_HIDE)
-        return;
     // Shown and activated: the keys go to it from now on.
-    const TerminalWindow* focused = Find(m_focus);
-    if (focused != nullptr && focused->dialog == window)
-        return;
-    if (record->lastFocus != nullptr) {
-        SetFocus(record->lastFocus);
-        return;
-    }
-    for (HWND control : record->controls) {
-        const TerminalWindow* candidate = Find(control);
-        if (candidate != nullptr && candidate->tabStop && candidate->visible) {
-            SetFocus(control);
-            return;
-        }
-    }
+    if (record->kind == Kind::Dialog && command != SW_HIDE)
+        m_windows.Activate(window);
 }
 
 bool CTerminalWindowSystem::IsWindowVisible(HWND window) const
 {
-    const TerminalWindow* record = Find(window);
+    const TerminalWindow* record = m_windows.Find(window);
     return record != nullptr && record->visible;
 }
 
 RECT CTerminalWindowSystem::GetClientRect(HWND window) const
 {
-    const TerminalWindow* record = Find(window);
+    const TerminalWindow* record = m_windows.Find(window);
     if (record == nullptr)
         return {};
     return {0, 0, record->rect.right - record->rect.left, record->rect.bottom - record->rect.top};
@@ -237,11 +136,11 @@ RECT CTerminalWindowSystem::GetClientRect(HWND window) const
 
 RECT CTerminalWindowSystem::GetWindowRect(HWND window) const
 {
-    const TerminalWindow* record = Find(window);
+    const TerminalWindow* record = m_windows.Find(window);
     if (record == nullptr)
         return {};
     if (record->kind == Kind::Dialog) {
-        const CellRect frame = FrameOf(window);
+        const CellRect frame = m_windows.FrameOf(window);
         return {frame.left * kPixelsPerColumn, frame.top * kPixelsPerRow, frame.Right() * kPixelsPerColumn,
                 frame.Bottom() * kPixelsPerRow};
     }
@@ -253,20 +152,20 @@ RECT CTerminalWindowSystem::GetWindowRect(HWND window) const
 
 POINT CTerminalWindowSystem::GetClientOrigin(HWND window) const
 {
-    const TerminalWindow* record = Find(window);
+    const TerminalWindow* record = m_windows.Find(window);
     if (record == nullptr)
         return {};
     if (record->kind != Kind::Dialog) {
         const POINT origin = GetClientOrigin(record->dialog);
         return {origin.x + record->rect.left, origin.y + record->rect.top};
     }
-    const CellRect frame = FrameOf(window);
+    const CellRect frame = m_windows.FrameOf(window);
     return {(frame.left + 1) * kPixelsPerColumn, (frame.top + 1) * kPixelsPerRow};
 }
 
 void CTerminalWindowSystem::MoveWindow(HWND window, const RECT& rect, bool /*repaint*/)
 {
-    TerminalWindow* record = Find(window);
+    TerminalWindow* record = m_windows.Find(window);
     if (record == nullptr)
         return;
     // A dialog stays centred over its owner: only its size counts.
@@ -274,27 +173,17 @@ void CTerminalWindowSystem::MoveWindow(HWND window, const RECT& rect, bool /*rep
         record->rect = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
     else
         record->rect = rect;
-    LayOut(record->kind == Kind::Dialog ? window : record->dialog);
-}
-
-HWND CTerminalWindowSystem::ActiveDialog() const
-{
-    for (auto it = m_dialogs.rbegin(); it != m_dialogs.rend(); ++it) {
-        const TerminalWindow* record = Find(*it);
-        if (record != nullptr && record->visible)
-            return *it;
-    }
-    return nullptr;
+    m_windows.LayOut(record->kind == Kind::Dialog ? window : record->dialog);
 }
 
 void CTerminalWindowSystem::ShowControl(HWND control, const CControlModel& model, const ControlChange& change)
 {
-    TerminalWindow* record = Find(control);
+    TerminalWindow* record = m_windows.Find(control);
     if (record == nullptr)
         return;
     record->model = &model;
     if (record->kind == Kind::MultiLineEdit && change.what == ControlChange::What::Selection)
-        KeepSelectionInView(control);
+        m_windows.KeepSelectionInView(control);
     // The program's selection in a field is what the next key replaces.
     if (record->kind == Kind::Edit && change.what == ControlChange::What::Selection) {
         const int length = static_cast<int>(MultiByteToUtf32(record->text.View()).size());
@@ -309,54 +198,41 @@ void CTerminalWindowSystem::ShowControl(HWND control, const CControlModel& model
     }
 }
 
-LRESULT CTerminalWindowSystem::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+int CTerminalWindowSystem::GetTopRow(HWND list) const
 {
-    TerminalWindow* record = Find(window);
-    if (record == nullptr)
+    const TerminalWindow* record = m_windows.Find(list);
+    return record != nullptr ? record->top : 0;
+}
+
+int CTerminalWindowSystem::GetRowsPerPage(HWND list) const
+{
+    return m_windows.Find(list) != nullptr ? m_windows.RowsShown(list) : 0;
+}
+
+int CTerminalWindowSystem::GetColumnWidth(HWND list, int column) const
+{
+    const TerminalWindow* record = m_windows.Find(list);
+    if (record == nullptr || column < 0 || column >= std::ssize(record->columnWidths))
         return 0;
-    const int rowsShown = std::max(1, CellsOf(window).height - 2 - 1);  // frame and heading
-    switch (message) {
-    case WM_NEXTDLGCTL:
-        if (lParam != 0) {
-            SetFocus(reinterpret_cast<HWND>(wParam));
-            return 0;
-        }
-        break;
-    case LVM_ENSUREVISIBLE: {
-        const int row = static_cast<int>(wParam);
-        if (row < record->top)
-            record->top = row;
-        else if (row >= record->top + rowsShown)
-            record->top = row - rowsShown + 1;
-        return TRUE;
-    }
-    case LVM_GETTOPINDEX: return record->top;
-    case LVM_GETCOUNTPERPAGE: return rowsShown;
-    case LVM_GETCOLUMNWIDTH: {
-        const auto column = static_cast<std::size_t>(wParam);
-        if (column >= record->columnWidths.size())
-            return 0;
-        if (record->columnWidths[column] >= 0)
-            return record->columnWidths[column];
-        // The width the column was made with, else the cells its heading
-        // takes: what it shows, never the -1 that stands for "not set".
-        const CListModel* list = record->model != nullptr ? record->model->List() : nullptr;
-        if (list != nullptr && static_cast<int>(column) < list->ColumnCount() &&
-            list->ColumnAt(static_cast<int>(column)).width >= 0)
-            return list->ColumnAt(static_cast<int>(column)).width;
-        const std::vector<int> cells = ListColumnCells(*record);
-        return column < cells.size() ? cells[column] * kPixelsPerColumn : 0;
-    }
-    case LVM_SETCOLUMNWIDTH: {
-        const auto column = static_cast<std::size_t>(wParam);
-        if (column >= record->columnWidths.size())
-            return FALSE;
-        record->columnWidths[column] = static_cast<int>(lParam);
-        return TRUE;
-    }
-    default: break;
-    }
-    return m_callbacks.windowProc(window, message, wParam, lParam);
+    const auto index = static_cast<std::size_t>(column);
+    if (record->columnWidths[index] >= 0)
+        return record->columnWidths[index];
+    // The width the column was made with, else the cells its heading
+    // takes: what it shows, never the -1 that stands for "not set".
+    const CListModel* model = record->model != nullptr ? record->model->List() : nullptr;
+    if (model != nullptr && column < model->ColumnCount() && model->ColumnAt(column).width >= 0)
+        return model->ColumnAt(column).width;
+    const std::vector<int> cells = m_windows.ListColumnCells(*record);
+    return index < cells.size() ? cells[index] * kPixelsPerColumn : 0;
+}
+
+bool CTerminalWindowSystem::SetColumnWidth(HWND list, int column, int width)
+{
+    TerminalWindow* record = m_windows.Find(list);
+    if (record == nullptr || column < 0 || column >= std::ssize(record->columnWidths))
+        return false;
+    record->columnWidths[static_cast<std::size_t>(column)] = width;
+    return true;
 }
 
 SHORT CTerminalWindowSystem::GetKeyState(int virtualKey) const
@@ -373,25 +249,22 @@ SHORT CTerminalWindowSystem::GetKeyState(int virtualKey) const
 
 int CTerminalWindowSystem::RunModalLoop(HWND window)
 {
-    if (Find(window) == nullptr)
+    TerminalWindow* shown = m_windows.Find(window);
+    if (shown == nullptr)
         return -1;
-    Find(window)->ended = false;
+    shown->ended = false;
     ShowWindow(window, SW_SHOW);
-    std::vector<TerminalEvent> events;
-    while (const TerminalWindow* record = Find(window)) {
+    TerminalEvent event;
+    while (const TerminalWindow* record = m_windows.Find(window)) {
         if (record->ended)
             break;
-        if (m_pending.empty() && !m_posted.empty()) {
-            const std::function<void()> call = std::move(m_posted.front());
-            m_posted.pop_front();
-            call();
+        if (m_events.RunPosted())
             continue;
-        }
-        if (!NextEvents(events, -1))
+        if (!m_events.Next(event, -1))
             break;
-        Dispatch(events.front());
+        Dispatch(event);
     }
-    TerminalWindow* record = Find(window);
+    TerminalWindow* record = m_windows.Find(window);
     if (record == nullptr)
         return -1;
     const int result = record->ended ? record->result : -1;
@@ -401,7 +274,7 @@ int CTerminalWindowSystem::RunModalLoop(HWND window)
 
 void CTerminalWindowSystem::EndModalLoop(HWND window, int result)
 {
-    if (TerminalWindow* record = Find(window)) {
+    if (TerminalWindow* record = m_windows.Find(window)) {
         record->ended = true;
         record->result = result;
     }
@@ -409,16 +282,124 @@ void CTerminalWindowSystem::EndModalLoop(HWND window, int result)
 
 const CCellGrid& CTerminalWindowSystem::Paint()
 {
+    if (IsTooSmall(m_grid.Columns(), m_grid.Rows())) {
+        DrawTooSmallNotice(m_grid);
+        return m_grid;
+    }
     m_grid.ResetClip();
     m_grid.Clear();
-    for (HWND dialog : m_dialogs) {
-        if (const TerminalWindow* record = Find(dialog); record != nullptr && record->visible)
-            PaintDialog(dialog, *record);
-    }
-    for (const Overlay* overlay : m_overlays)
-        PaintOverlay(*overlay);
+    m_painter.PaintDialogs();
+    m_overlays.Paint();
     if (m_pager != nullptr)
-        PaintPager(*m_pager);
+        m_pager->Paint();
     m_grid.ResetClip();
     return m_grid;
+}
+
+void CTerminalWindowSystem::Resize(int columns, int rows)
+{
+    m_grid.Resize(columns, rows);
+    m_windows.LayOutAll();
+}
+
+int CTerminalWindowSystem::RunOverlay(Overlay overlay)
+{
+    m_overlays.Push(overlay);
+    TerminalEvent event;
+    while (overlay.chosen == -2) {
+        if (!m_events.Next(event, -1)) {
+            overlay.chosen = -1;
+            break;
+        }
+        if (event.kind == TerminalEventKind::Key)
+            m_overlays.HandleKey(overlay, event);
+        else
+            Dispatch(event);
+    }
+    m_overlays.Pop();
+    return overlay.chosen;
+}
+
+int CTerminalWindowSystem::ShowMessageBox(HWND owner, const MessageBoxRequest& box)
+{
+    return RunOverlay(CTerminalOverlays::MessageBoxOf(GetParent(owner) != nullptr ? GetParent(owner) : owner, box));
+}
+
+UINT CTerminalWindowSystem::TrackPopupMenu(HWND window, std::span<const MenuItem> items, POINT screenPoint)
+{
+    Overlay menu = CTerminalOverlays::MenuOf(window, items, screenPoint);
+    const std::vector<UINT> ids = menu.ids;
+    const int chosen = RunOverlay(std::move(menu));
+    return chosen >= 0 && static_cast<std::size_t>(chosen) < ids.size() ? ids[static_cast<std::size_t>(chosen)] : 0;
+}
+
+IWindowSystem::HelpText CTerminalWindowSystem::ShowHelpText(HWND /*owner*/, const CString& path)
+{
+    CTerminalHelpPager pager(m_grid);
+    if (const HelpText opened = pager.Open(path); opened != HelpText::Shown)
+        return opened;
+    CTerminalHelpPager* const below = std::exchange(m_pager, &pager);
+    TerminalEvent event;
+    while (!pager.IsClosed() && m_events.Next(event, -1))
+        Dispatch(event);
+    m_pager = below;
+    return HelpText::Shown;
+}
+
+void CTerminalWindowSystem::Dispatch(const TerminalEvent& event)
+{
+    // While the screen says it is too small, no window shows: a click has
+    // nothing to hit, and a key would work a window unseen. Only the keys
+    // that close one still do, as the notice says.
+    if (event.kind != TerminalEventKind::Resize && IsTooSmall(m_grid.Columns(), m_grid.Rows()) &&
+        !ClosesAWindow(event))
+        return;
+    if (event.kind == TerminalEventKind::Resize) {
+        if (CTerminalScreen* screen = m_events.Screen())
+            Resize(screen->Columns(), screen->Rows());
+        return;
+    }
+    m_modifiers = event.modifiers;
+    if (m_pager != nullptr) {
+        m_pager->HandleEvent(event);
+        return;
+    }
+    if (event.kind == TerminalEventKind::Key)
+        HandleKey(event);
+    else
+        HandleMouse(event);
+}
+
+void CTerminalWindowSystem::HandleKey(const TerminalEvent& event)
+{
+    if (Overlay* overlay = m_overlays.Top()) {
+        m_overlays.HandleKey(*overlay, event);
+        return;
+    }
+    if (IsCloseKey(event) || m_events.IsClosing()) {
+        m_events.Close();
+        return;
+    }
+    const HWND dialog = m_windows.ActiveDialog();
+    if (dialog == nullptr)
+        return;
+    m_windows.Activate(dialog);
+    const HWND focus = m_windows.Focus();
+    if (TerminalWindow* focused = m_windows.Find(focus); focused != nullptr && focused->dropped) {
+        m_overlays.HandleDroppedKey(focus, *focused, event);
+        return;
+    }
+    m_keys.Handle(dialog, event);
+}
+
+void CTerminalWindowSystem::HandleMouse(const TerminalEvent& event)
+{
+    if (Overlay* overlay = m_overlays.Top()) {
+        m_overlays.HandleMouse(*overlay, event);
+        return;
+    }
+    if (m_events.IsClosing())
+        return;
+    if (const HWND dialog = m_windows.ActiveDialog())
+        m_mouse.Handle(dialog, event);
 }

@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+std::u32string StripMnemonics(std::u32string_view text)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'&' && i + 1 < text.size())
+            ++i;
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
 void DrawBox(CCellGrid& grid, CellRect rect, std::u32string_view title, CellStyle style)
 {
     if (rect.width < 2 || rect.height < 2) {

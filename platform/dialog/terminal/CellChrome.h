@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "CCellGrid.h"
@@ -10,6 +11,9 @@
 // then tear every border and shift every column after it.
 // Captions are UTF-8 here; a back end converts the system's code page 932
 // text with MultiByteToUtf32 first or calls the grid's own writers.
+
+// A caption as it shows: "&" marks the mnemonic and "&&" stands for "&".
+std::u32string StripMnemonics(std::u32string_view text);
 
 // A frame of '+' corners, '-' and '|' around the rectangle's edge, with an
 // optional title in the top edge ("+- Title -----+").

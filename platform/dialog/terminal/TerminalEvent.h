@@ -42,3 +42,17 @@ struct TerminalEvent {
 
     friend bool operator==(const TerminalEvent&, const TerminalEvent&) = default;
 };
+
+// Ctrl+C is the close box: a terminal has no other.
+constexpr bool IsCloseKey(const TerminalEvent& event)
+{
+    return event.kind == TerminalEventKind::Key && event.virtualKey == 'C' && event.modifiers == kModCtrl;
+}
+
+// Ctrl+C, or Esc, which cancels the window on top: the keys that close a
+// window, or stop a wait as they would close.
+constexpr bool ClosesAWindow(const TerminalEvent& event)
+{
+    return IsCloseKey(event) ||
+           (event.kind == TerminalEventKind::Key && event.virtualKey == VK_ESCAPE && event.modifiers == 0);
+}

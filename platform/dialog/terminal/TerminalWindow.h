@@ -32,6 +32,9 @@ struct TerminalWindow {
     HWND dialog = nullptr;
     const CControlModel* model = nullptr;
     bool tabStop = false;
+    // A control that takes the focus, shows its mark and takes clicks, as
+    // the dialog manager says of its kind: labels, frames and bars never do.
+    bool takesFocus = false;
     bool defaultButton = false;
     // An edit's caret, in characters; the first line and column, or list
     // row, shown; an open combo box and the item its list marks.

@@ -24,9 +24,10 @@ public:
     }
     void DestroyWindow(HWND window) override { m_next->DestroyWindow(window); }
     HWND GetParent(HWND window) const override { return m_next->GetParent(window); }
-    bool IsChild(HWND parent, HWND window) const override { return m_next->IsChild(parent, window); }
     HWND GetFocus() const override { return m_next->GetFocus(); }
     void SetFocus(HWND window) override { m_next->SetFocus(window); }
+    void FocusControl(HWND control) override { m_next->FocusControl(control); }
+    bool WantsTabStop(HWND control) const override { return m_next->WantsTabStop(control); }
     bool IsWindowEnabled(HWND window) const override { return m_next->IsWindowEnabled(window); }
     void SetWindowText(HWND window, const CString& text) override { m_next->SetWindowText(window, text); }
     CString GetWindowText(HWND window) const override { return m_next->GetWindowText(window); }
@@ -47,9 +48,13 @@ public:
     {
         m_next->ShowControl(control, model, change);
     }
-    LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
+    bool EnsureRowVisible(HWND list, int row, bool partly) override { return m_next->EnsureRowVisible(list, row, partly); }
+    int GetTopRow(HWND list) const override { return m_next->GetTopRow(list); }
+    int GetRowsPerPage(HWND list) const override { return m_next->GetRowsPerPage(list); }
+    int GetColumnWidth(HWND list, int column) const override { return m_next->GetColumnWidth(list, column); }
+    bool SetColumnWidth(HWND list, int column, int width) override
     {
-        return m_next->SendMessage(window, message, wParam, lParam);
+        return m_next->SetColumnWidth(list, column, width);
     }
     SHORT GetKeyState(int virtualKey) const override { return m_next->GetKeyState(virtualKey); }
     UINT TrackPopupMenu(HWND window, std::span<const MenuItem> items, POINT screenPoint) override

@@ -143,7 +143,7 @@ const CListModel* ListModelOf(const CWnd& list)
 
 void ShowRow(const CWnd& list, int row)
 {
-    System().SendMessage(list.GetSafeHwnd(), LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    System().EnsureRowVisible(list.GetSafeHwnd(), row, false);
 }
 
 }  // namespace

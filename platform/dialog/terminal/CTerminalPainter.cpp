@@ -1,7 +1,9 @@
-// Drawing the windows of the terminal back end into its grid.
+#include "CTerminalPainter.h"
+
 #include <algorithm>
 
-#include "CTerminalWindowSystem.h"
+#include "CTerminalOverlays.h"
+#include "CTerminalWindows.h"
 #include "CellChrome.h"
 #include "CodePageLines.h"
 #include "DialogUnitsToCells.h"
@@ -16,18 +18,6 @@ using Kind = TerminalWindow::Kind;
 constexpr CellStyle kPlain{};
 constexpr CellStyle kField{kCellUnderline, 0};
 constexpr CellStyle kMarked{kCellReverse, 0};
-
-// A caption as it shows: "&" marks the mnemonic and "&&" stands for "&".
-std::u32string StripMnemonics(const std::u32string& text)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'&' && i + 1 < text.size())
-            ++i;
-        out.push_back(text[i]);
-    }
-    return out;
-}
 
 std::u32string Caption(const CString& text, bool prefix = true)
 {
@@ -68,9 +58,17 @@ std::vector<std::u32string> Wrapped(const std::u32string& line, int width)
 
 }  // namespace
 
-void CTerminalWindowSystem::PaintDialog(HWND dialog, const TerminalWindow& window)
+void CTerminalPainter::PaintDialogs() const
 {
-    const CellRect frame = FrameOf(dialog);
+    for (HWND dialog : m_windows.Dialogs()) {
+        if (const TerminalWindow* record = m_windows.Find(dialog); record != nullptr && record->visible)
+            PaintDialog(dialog, *record);
+    }
+}
+
+void CTerminalPainter::PaintDialog(HWND dialog, const TerminalWindow& window) const
+{
+    const CellRect frame = m_windows.FrameOf(dialog);
     m_grid.ResetClip();
     m_grid.Fill(frame, U' ', kPlain);
     DrawBox(m_grid, frame, Caption(window.text, false), kPlain);
@@ -78,39 +76,39 @@ void CTerminalWindowSystem::PaintDialog(HWND dialog, const TerminalWindow& windo
     // Group boxes first: they frame the controls that lie over them.
     for (bool frames : {true, false}) {
         for (HWND control : window.controls) {
-            const TerminalWindow* record = Find(control);
+            const TerminalWindow* record = m_windows.Find(control);
             if (record == nullptr || !record->visible || (record->kind == Kind::GroupBox) != frames)
                 continue;
-            const CellRect cells = CellsOf(control);
-            if (record->kind != Kind::Static && record->kind != Kind::GroupBox && record->kind != Kind::Progress)
-                DrawFocusMark(m_grid, cells.left - 1, cells.top, control == m_focus, kPlain);
+            const CellRect cells = m_windows.CellsOf(control);
+            if (record->takesFocus)
+                DrawFocusMark(m_grid, cells.left - 1, cells.top, control == m_windows.Focus(), kPlain);
             // A control draws only within its own cells, as a window does;
             // a text the program sets reaches into the free cells the
             // layout left it, never over another control.
             const CellRect saved = m_grid.Clip();
-            m_grid.SetClip(Intersect(saved, record->kind == Kind::Static ? RoomOf(control) : cells));
+            m_grid.SetClip(Intersect(saved, record->kind == Kind::Static ? m_windows.RoomOf(control) : cells));
             PaintControl(control, *record, cells);
             m_grid.SetClip(saved);
         }
     }
     // An open combo box's list lies over everything else of the dialog.
     for (HWND control : window.controls) {
-        if (const TerminalWindow* record = Find(control); record != nullptr && record->dropped)
-            PaintDroppedList(*record, CellsOf(control));
+        if (const TerminalWindow* record = m_windows.Find(control); record != nullptr && record->dropped)
+            m_overlays.PaintDroppedList(*record, m_windows.CellsOf(control));
     }
     m_grid.ResetClip();
 }
 
-void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& window, CellRect cells)
+void CTerminalPainter::PaintControl(HWND control, const TerminalWindow& window, CellRect cells) const
 {
     const CControlModel* model = window.model;
-    const bool focused = control == m_focus;
+    const bool focused = control == m_windows.Focus();
     switch (window.kind) {
     case Kind::Static: {
         if ((window.style & SS_TYPEMASK) == SS_ICON)
             break;
         const bool prefix = (window.style & SS_NOPREFIX) == 0;
-        const CellRect room = RoomOf(control);
+        const CellRect room = m_windows.RoomOf(control);
         std::vector<std::u32string> lines;
         for (const std::u32string& raw : Lines(window.text)) {
             const std::u32string line = prefix ? StripMnemonics(raw) : raw;
@@ -217,7 +215,7 @@ void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& win
         break;
     }
     case Kind::ComboBox:
-        DrawComboBox(m_grid, cells.left, cells.top, cells.width, MultiByteToUtf32(GetWindowText(control).View()),
+        DrawComboBox(m_grid, cells.left, cells.top, cells.width, MultiByteToUtf32(m_windows.ShownText(control).View()),
                      kField);
         break;
     case Kind::List: PaintList(window, cells); break;
@@ -232,34 +230,17 @@ void CTerminalWindowSystem::PaintControl(HWND control, const TerminalWindow& win
     }
 }
 
-void CTerminalWindowSystem::PaintDroppedList(const TerminalWindow& window, CellRect cells)
-{
-    const CComboBoxModel* combo = window.model != nullptr ? window.model->Combo() : nullptr;
-    if (combo == nullptr)
-        return;
-    int first = 0;
-    const CellRect list = DroppedListCells(window, cells, first);
-    const int rows = list.height - 2;
-    m_grid.Fill(list, U' ', kPlain);
-    DrawBox(m_grid, list, U"", kPlain);
-    for (int i = 0; i < rows && first + i < combo->Count(); ++i) {
-        const CellStyle style = first + i == window.marked ? kMarked : kPlain;
-        m_grid.Fill({list.left + 1, list.top + 1 + i, list.width - 2, 1}, U' ', style);
-        m_grid.WriteText(list.left + 1, list.top + 1 + i, MultiByteToUtf32(combo->Item(first + i).View()), style);
-    }
-}
-
-void CTerminalWindowSystem::PaintList(const TerminalWindow& window, CellRect cells)
+void CTerminalPainter::PaintList(const TerminalWindow& window, CellRect cells) const
 {
     const CListModel* list = window.model != nullptr ? window.model->List() : nullptr;
-    const CellRect inside = ListInside(window, cells);
+    const CellRect inside = m_windows.ListInside(window, cells);
     if (inside.height != cells.height)
         DrawBox(m_grid, cells, U"", kPlain);
     if (list == nullptr || inside.height < 1)
         return;
     const CellRect saved = m_grid.Clip();
     m_grid.SetClip(Intersect(saved, inside));
-    const std::vector<int> widths = ListColumnCells(window);
+    const std::vector<int> widths = m_windows.ListColumnCells(window);
     const auto writeRow = [&](int row, auto cellText, CellStyle style) {
         // Columns wider than the list scroll sideways with it.
         int column = inside.left - window.left;
@@ -296,34 +277,4 @@ void CTerminalWindowSystem::PaintList(const TerminalWindow& window, CellRect cel
         writeRow(inside.top + 1 + i, [&](int c) { return list->Text(row, c); }, style);
     }
     m_grid.SetClip(saved);
-}
-
-void CTerminalWindowSystem::PaintOverlay(const Overlay& overlay)
-{
-    const OverlayPlaces places = PlaceOverlay(overlay);
-    const CellRect box = places.box;
-    m_grid.ResetClip();
-    m_grid.Fill(box, U' ', kPlain);
-    DrawBox(m_grid, box, overlay.title, kPlain);
-    for (int i = 0; i < std::ssize(overlay.lines); ++i)
-        m_grid.WriteText(box.left + 2, box.top + 2 + i, overlay.lines[static_cast<std::size_t>(i)], kPlain);
-    for (int i = 0; i < std::ssize(overlay.choices); ++i) {
-        const std::u32string& choice = overlay.choices[static_cast<std::size_t>(i)];
-        const CellRect at = places.choices[static_cast<std::size_t>(i)];
-        const bool marked = i == overlay.marked;
-        if (overlay.menu && choice.empty()) {
-            m_grid.Fill(at, U'-', kPlain);
-        } else if (overlay.menu) {
-            // The label at the left, its key at the right, as on the desktop.
-            const CellStyle style = marked ? kMarked : kPlain;
-            m_grid.Fill(at, U' ', style);
-            m_grid.WriteText(at.left + 1, at.top, StripMnemonics(std::u32string(MenuLabel(choice))), style);
-            const std::u32string_view shortcut = MenuShortcut(choice);
-            if (!shortcut.empty())
-                m_grid.WriteText(at.Right() - 1 - TextWidth(shortcut), at.top, shortcut, style);
-        } else {
-            // The button that Enter presses shows as the default one.
-            DrawButton(m_grid, at.left, at.top, 0, choice, marked, kPlain);
-        }
-    }
 }

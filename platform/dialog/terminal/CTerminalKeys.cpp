@@ -1,15 +1,20 @@
-// The keys of the terminal back end's focused field and list: typing and
-// the caret in a single-line edit, the selection and sideways scrolling in
-// a list.
+#include "CTerminalKeys.h"
+
 #include <algorithm>
 
-#include "CTerminalWindowSystem.h"
-#include "DialogUnitsToCells.h"
+#include "CTerminalOverlays.h"
+#include "CTerminalWindows.h"
+#include "CodePageLines.h"
 #include "platform/dialog/CControlModel.h"
 #include "platform/dialog/CommonControls.h"
 #include "platform/text/CodePage.h"
 
 namespace {
+
+using Kind = TerminalWindow::Kind;
+
+// F4 opens a combo box's list, as on the desktop.
+constexpr int kF4 = VK_F1 + 3;
 
 std::u32string ToUtf32(const CString& text)
 {
@@ -26,7 +31,99 @@ CString FromUtf32(const std::u32string& text)
 
 }  // namespace
 
-bool CTerminalWindowSystem::HandleEditKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
+void CTerminalKeys::Handle(HWND dialog, const TerminalEvent& event)
+{
+    if (event.virtualKey != 0 && m_callbacks.messageFilter != nullptr) {
+        MSG msg;
+        msg.hwnd = m_windows.Focus() != nullptr ? m_windows.Focus() : dialog;
+        msg.message = (event.modifiers & kModAlt) != 0 ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        msg.wParam = static_cast<WPARAM>(event.virtualKey);
+        msg.lParam = 1;
+        if (m_callbacks.messageFilter(MSGF_DIALOGBOX, &msg) != FALSE)
+            return;
+    }
+    // The filter may have closed the dialog or moved the focus.
+    const HWND focus = m_windows.Focus();
+    if (TerminalWindow* focused = m_windows.Find(focus))
+        HandleControlKey(focus, *focused, event);
+}
+
+void CTerminalKeys::Press(HWND control, const TerminalWindow& window) const
+{
+    if (window.kind == Kind::CheckBox) {
+        const bool checked = window.model != nullptr && window.model->Check() == BST_CHECKED;
+        Report(control, {ControlInput::What::Clicked, checked ? BST_UNCHECKED : BST_CHECKED});
+    } else if (window.kind == Kind::Button) {
+        Report(control, {ControlInput::What::Clicked});
+    }
+}
+
+void CTerminalKeys::Report(HWND control, const ControlInput& input) const
+{
+    if (m_callbacks.controlInput != nullptr)
+        m_callbacks.controlInput(control, input);
+}
+
+bool CTerminalKeys::HandleControlKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
+{
+    switch (window.kind) {
+    case Kind::Button:
+    case Kind::CheckBox:
+        if (event.virtualKey == VK_SPACE && event.modifiers == 0) {
+            Press(control, window);
+            return true;
+        }
+        return false;
+    case Kind::Edit: return HandleEditKey(control, window, event);
+    case Kind::MultiLineEdit: return HandlePaneKey(control, window, event);
+    case Kind::ComboBox: return HandleComboKey(control, window, event);
+    case Kind::List: return HandleListKey(control, window, event);
+    default: return false;
+    }
+}
+
+bool CTerminalKeys::HandlePaneKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
+{
+    // Ctrl and Alt with a key are commands, not scrolling, as on the
+    // desktop; Shift with one still scrolls.
+    if ((event.modifiers & (kModCtrl | kModAlt)) != 0)
+        return false;
+    const int lines = static_cast<int>(EditLines(window.text.View()).size());
+    const int page = std::max(1, m_windows.CellsOf(control).height - 2);
+    switch (event.virtualKey) {
+    case VK_UP: window.top = std::max(0, window.top - 1); return true;
+    case VK_DOWN: window.top = std::clamp(window.top + 1, 0, std::max(0, lines - page)); return true;
+    case VK_PRIOR: window.top = std::max(0, window.top - page); return true;
+    case VK_NEXT: window.top = std::clamp(window.top + page, 0, std::max(0, lines - page)); return true;
+    case VK_HOME: window.top = 0; window.left = 0; return true;
+    case VK_LEFT: window.left = std::max(0, window.left - 1); return true;
+    case VK_RIGHT: ++window.left; return true;
+    default: return false;
+    }
+}
+
+bool CTerminalKeys::HandleComboKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
+{
+    const CComboBoxModel* combo = window.model != nullptr ? window.model->Combo() : nullptr;
+    if (combo == nullptr)
+        return false;
+    const bool alt = (event.modifiers & kModAlt) != 0;
+    if (event.virtualKey == kF4 || (alt && event.virtualKey == VK_DOWN)) {
+        CTerminalOverlays::Drop(window);
+        return true;
+    }
+    if (!alt && (event.virtualKey == VK_UP || event.virtualKey == VK_DOWN) && combo->Count() > 0) {
+        const int step = event.virtualKey == VK_UP ? -1 : 1;
+        const int next = std::clamp(combo->Selection() + step, 0, combo->Count() - 1);
+        if (combo->Editable())
+            m_windows.SetText(control, combo->Item(next));
+        Report(control, {ControlInput::What::ComboSelection, next});
+        return true;
+    }
+    return combo->Editable() && HandleEditKey(control, window, event);
+}
+
+bool CTerminalKeys::HandleEditKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
 {
     std::u32string text = ToUtf32(window.text);
     const int length = static_cast<int>(text.size());
@@ -92,13 +189,13 @@ bool CTerminalWindowSystem::HandleEditKey(HWND control, TerminalWindow& window, 
     return true;
 }
 
-bool CTerminalWindowSystem::HandleListKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
+bool CTerminalKeys::HandleListKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
 {
     const CListModel* list = window.model != nullptr ? window.model->List() : nullptr;
     if (list == nullptr || event.modifiers != 0)
         return false;
     const int rows = list->RowCount();
-    const int page = std::max(1, static_cast<int>(SendMessage(control, LVM_GETCOUNTPERPAGE, 0, 0)));
+    const int page = m_windows.RowsShown(control);
     const int from = list->FocusedRow() >= 0 ? list->FocusedRow() : list->SelectedRow();
     int to = from;
     switch (event.virtualKey) {
@@ -111,8 +208,8 @@ bool CTerminalWindowSystem::HandleListKey(HWND control, TerminalWindow& window, 
     case VK_LEFT:
     case VK_RIGHT: {
         // Columns wider than the list: the arrows scroll a column sideways.
-        const std::vector<int> widths = ListColumnCells(window);
-        const int shown = ListInside(window, CellsOf(control)).width;
+        const std::vector<int> widths = m_windows.ListColumnCells(window);
+        const int shown = m_windows.ListInside(window, m_windows.CellsOf(control)).width;
         int total = 0;
         int to = 0;
         for (int width : widths) {
@@ -134,7 +231,7 @@ bool CTerminalWindowSystem::HandleListKey(HWND control, TerminalWindow& window, 
     }
     if (rows == 0)
         return true;
-    SendMessage(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(to), FALSE);
+    m_windows.EnsureRowVisible(control, to);
     Report(control, {ControlInput::What::ListState, to, to});
     return true;
 }

@@ -1,5 +1,5 @@
-// The help page on a terminal: no browser may be there, so the page's text
-// shows in a window of its own, scrolled by keys and the wheel.
+#include "CTerminalHelpPager.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include "CTerminalWindowSystem.h"
 #include "CellChrome.h"
 #include "HtmlToText.h"
 
@@ -111,54 +110,50 @@ void Wrap(const std::u32string& line, int width, std::vector<std::u32string>& ro
 
 }  // namespace
 
-IWindowSystem::HelpText CTerminalWindowSystem::ShowHelpText(HWND /*owner*/, const CString& path)
+IWindowSystem::HelpText CTerminalHelpPager::Open(const CString& path)
 {
     std::string html;
     switch (ReadWholeFile(path, html)) {
-    case ReadResult::NotFound: return HelpText::FileNotFound;
-    case ReadResult::Failed: return HelpText::CannotRead;
+    case ReadResult::NotFound: return IWindowSystem::HelpText::FileNotFound;
+    case ReadResult::Failed: return IWindowSystem::HelpText::CannotRead;
     case ReadResult::Read: break;
     }
     const PlainTextPage page = HtmlToText(html);
-    HelpPager pager;
-    pager.title = Utf8ToUtf32(page.title);
+    m_title = Utf8ToUtf32(page.title);
+    m_lines.clear();
     for (const std::string& line : page.lines)
-        pager.lines.push_back(Utf8ToUtf32(line));
-
-    HelpPager* const below = std::exchange(m_pager, &pager);
-    std::vector<TerminalEvent> events;
-    while (!pager.closed && NextEvents(events, -1))
-        Dispatch(events.front());
-    m_pager = below;
-    return HelpText::Shown;
+        m_lines.push_back(Utf8ToUtf32(line));
+    m_top = 0;
+    m_closed = false;
+    return IWindowSystem::HelpText::Shown;
 }
 
-CTerminalWindowSystem::PagerPlaces CTerminalWindowSystem::PlacePager(const HelpPager& pager) const
+CTerminalHelpPager::Places CTerminalHelpPager::Place() const
 {
-    PagerPlaces places;
+    Places places;
     const int width = std::min(kPagerWidth, m_grid.Columns());
     places.box = {(m_grid.Columns() - width) / 2, 0, width, m_grid.Rows()};
     // A blank column on each side of the text, then the scroll bar.
     places.text = {places.box.left + 2, places.box.top + 1, std::max(1, places.box.width - 5),
                    std::max(1, places.box.height - 2)};
-    for (const std::u32string& line : pager.lines)
+    for (const std::u32string& line : m_lines)
         Wrap(line, places.text.width, places.wrapped);
     return places;
 }
 
-void CTerminalWindowSystem::HandlePagerEvent(HelpPager& pager, const TerminalEvent& event)
+void CTerminalHelpPager::HandleEvent(const TerminalEvent& event)
 {
-    const PagerPlaces places = PlacePager(pager);
+    const Places places = Place();
     const int page = places.text.height;
     const int last = std::max(0, static_cast<int>(places.wrapped.size()) - page);
-    int top = pager.top;
+    int top = m_top;
     if (event.kind == TerminalEventKind::Wheel) {
         top += event.wheel * kWheelLines;
     } else if (event.kind == TerminalEventKind::Key) {
         const bool ctrlC = event.virtualKey == 'C' && event.modifiers == kModCtrl;
         switch (event.virtualKey) {
         case VK_ESCAPE:
-        case VK_RETURN: pager.closed = true; return;
+        case VK_RETURN: m_closed = true; return;
         case VK_UP: --top; break;
         case VK_DOWN: ++top; break;
         case VK_PRIOR: top -= page; break;
@@ -168,22 +163,22 @@ void CTerminalWindowSystem::HandlePagerEvent(HelpPager& pager, const TerminalEve
         case VK_END: top = last; break;
         default:
             // Ctrl+C is the close box here too.
-            pager.closed = ctrlC;
+            m_closed = ctrlC;
             return;
         }
     }
-    pager.top = std::clamp(top, 0, last);
+    m_top = std::clamp(top, 0, last);
 }
 
-void CTerminalWindowSystem::PaintPager(const HelpPager& pager)
+void CTerminalHelpPager::Paint() const
 {
-    const PagerPlaces places = PlacePager(pager);
+    const Places places = Place();
     const CellRect text = places.text;
     m_grid.ResetClip();
     m_grid.Fill(places.box, U' ', {});
-    DrawBox(m_grid, places.box, pager.title, {});
+    DrawBox(m_grid, places.box, m_title, {});
     const int total = static_cast<int>(places.wrapped.size());
-    const int top = std::clamp(pager.top, 0, std::max(0, total - text.height));
+    const int top = std::clamp(m_top, 0, std::max(0, total - text.height));
     m_grid.SetClip(text);
     for (int i = 0; i < text.height && top + i < total; ++i)
         m_grid.WriteText(text.left, text.top + i, places.wrapped[static_cast<std::size_t>(top + i)], {});

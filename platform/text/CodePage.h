@@ -30,3 +30,10 @@ std::u16string Utf8ToUnicode(std::string_view utf8);
 // UTF-8 as code page 932, through Utf8ToUnicode and WideCharToMultiByte: what
 // the code page lacks becomes its default character '?'.
 std::string Utf8ToMultiByte(std::string_view utf8);
+
+// Unicode text as UTF-32, from UTF-8 and from code page 932 (through the
+// conversions above), as a terminal's cells hold it.
+std::u32string Utf8ToUtf32(std::string_view utf8);
+std::u32string MultiByteToUtf32(std::string_view multiByte);
+// Appends a character as UTF-8.
+void AppendUtf8(std::string& out, char32_t ch);

@@ -14,28 +14,6 @@ CellRect Intersect(CellRect a, CellRect b)
     return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
 }
 
-namespace {
-
-std::u32string Utf16ToUtf32(std::u16string_view utf16)
-{
-    std::u32string out;
-    out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        const char16_t unit = utf16[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-            utf16[i + 1] <= 0xDFFF) {
-            out.push_back(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            out.push_back(0xFFFD);
-        } else {
-            out.push_back(unit);
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 CCellGrid::CCellGrid(int columnCount, int rowCount)
 {
@@ -192,33 +170,4 @@ int TextWidth(std::u32string_view text)
         width += IsDrawable(ch) ? CharacterWidth(ch) : 1;
     }
     return width;
-}
-
-std::u32string Utf8ToUtf32(std::string_view utf8)
-{
-    return Utf16ToUtf32(Utf8ToUnicode(utf8));
-}
-
-std::u32string MultiByteToUtf32(std::string_view multiByte)
-{
-    return Utf16ToUtf32(MultiByteToUnicode(multiByte));
-}
-
-void AppendUtf8(std::string& out, char32_t ch)
-{
-    if (ch < 0x80) {
-        out.push_back(static_cast<char>(ch));
-    } else if (ch < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (ch >> 6)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else if (ch < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (ch >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (ch >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((ch >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
-    }
 }

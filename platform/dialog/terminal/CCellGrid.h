@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/CodePage.h"
+
 // A screen of character cells in memory: what a terminal back end draws into
 // and what CTerminalScreen sends to the terminal, and what tests read back.
 
@@ -105,8 +107,3 @@ private:
 
 // The number of cells a text takes in a grid.
 int TextWidth(std::u32string_view text);
-// Unicode text from UTF-8 and from code page 932, as the grid writes them.
-std::u32string Utf8ToUtf32(std::string_view utf8);
-std::u32string MultiByteToUtf32(std::string_view multiByte);
-// Appends a character as UTF-8.
-void AppendUtf8(std::string& out, char32_t ch);

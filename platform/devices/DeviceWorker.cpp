@@ -7,6 +7,8 @@
 #include <optional>
 #include <thread>
 
+#include "SpinBriefly.h"
+
 namespace {
 
 void GivenUpCallReturned();
@@ -49,6 +51,14 @@ private:
     {
         for (;;) {
             std::shared_ptr<CPendingDeviceCall> call;
+            // Calls come in runs (a probe is a few of them, one after the
+            // other): the next is looked for a moment before the thread
+            // sleeps, since waking a sleeping thread costs tens of
+            // microseconds on a virtual machine, more than most calls.
+            SpinBriefly([this] {
+                std::lock_guard lock(m_mutex);
+                return !m_queue.empty() || m_retired;
+            });
             {
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] { return !m_queue.empty() || m_retired; });

@@ -1,5 +1,7 @@
 #include "PendingDeviceCall.h"
 
+#include "SpinBriefly.h"
+
 CPendingDeviceCall::CPendingDeviceCall(std::function<void()> call, std::function<void()> ifGivenUp)
     : m_call(std::move(call)), m_ifGivenUp(std::move(ifGivenUp))
 {
@@ -7,6 +9,10 @@ CPendingDeviceCall::CPendingDeviceCall(std::function<void()> call, std::function
 
 bool CPendingDeviceCall::WaitUntil(DeviceClock::time_point until)
 {
+    // Most calls return within microseconds: looked for a moment before the
+    // caller sleeps, which would cost a wake-up as long as the call.
+    if (SpinBriefly([this] { return m_done.load(std::memory_order_acquire); }))
+        return true;
     std::unique_lock lock(m_mutex);
     return m_doneChanged.wait_until(lock, until, [this] { return m_done.load(std::memory_order_relaxed); });
 }

@@ -86,3 +86,20 @@ struct TinyVolume {
     }
     static std::int64_t ClusterAt(std::uint32_t n) { return kData + (n - 2) * kSector; }
 };
+
+// A tiny volume with a file whose chain loops, two whose chains meet, and
+// one whose entry states the largest size FAT allows.
+inline std::vector<std::uint8_t> FaultyTinyVolume()
+{
+    TinyVolume v;
+    v.RootEntry("LOOP    TXT", 0x20, 2, 1536);
+    v.Chain({2, 3, 4});
+    v.SetFat(4, 3);
+    v.RootEntry("A       TXT", 0x20, 5, 1024);
+    v.Chain({5, 6});
+    v.RootEntry("B       TXT", 0x20, 7, 1024);
+    v.SetFat(7, 6);
+    v.RootEntry("BIG     BIN", 0x20, 8, 0xFFFFFFFF);
+    v.Chain({8});
+    return v.bytes;
+}

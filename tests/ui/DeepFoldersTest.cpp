@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@
 #include "ProgramRun.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/CommonControls.h"
-#include "platform/dialog/testing/ForwardingWindowSystem.h"
+#include "platform/dialog/testing/BeepCounter.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/CFileListDlg.h"
 #include "ui/CKeldraDlg.h"
@@ -78,15 +79,6 @@ TEST_P(DeepFolders, AreListedWithTheNameOfEachPathInView)
 INSTANTIATE_TEST_SUITE_P(HostileCard, DeepFolders, ::testing::ValuesIn(kDeep),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Counts the beeps instead of sounding them.
-class BeepCounter final : public ForwardingWindowSystem {
-public:
-    void Beep() override { ++m_beeps; }
-    int Count() const { return m_beeps; }
-
-private:
-    int m_beeps = 0;
-};
 
 // The top-level window titled `title` that shows, or null.
 QWidget* ShownWindow(const QString& title)
@@ -97,19 +89,28 @@ QWidget* ShownWindow(const QString& title)
     return nullptr;
 }
 
-TEST(ChainScan, ALongScanShowsItsWindowAndEscStopsIt)
+// A card whose boot record claims 2 TB, of which the drive holds `bytes`
+// (a sparse file), shown at cluster 1000, which no cluster points at; the
+// script gets the address shown.
+void OnClaimingCard(std::uint64_t bytes, const std::function<void(CWnd& main, const std::string& before)>& script)
 {
-    // A whole 2 TB FAT32 card, sparse: 65 million entries, 256 MB of FAT.
     imagetools::TempDir dir;
-    const std::string image = dir.File("huge.img");
-    ASSERT_TRUE(deeptree::MakeClaimingFat32(image, std::uint64_t{0xFFFFFFFF} * 512, 0xFFFFFFFF, 524288, 64));
+    const std::string image = dir.File("claims.img");
+    ASSERT_TRUE(deeptree::MakeClaimingFat32(image, bytes, 0xFFFFFFFF, 524288, 64));
     CTestDeviceLayer devices;
     devices.AddImage(0, image);
-    BeepCounter beeps;
     RunProgram([&](CWnd& main) {
         Type(main, IDC_CLUSTER, "1000");
         Press(main, IDC_GO_TO_CLUSTER);
-        const std::string before = Shown(main, IDC_ADDRESS);
+        script(main, Shown(main, IDC_ADDRESS));
+    });
+}
+
+TEST(ChainScan, ALongScanShowsItsWindowAndEscStopsIt)
+{
+    // The whole card: 65 million entries, 256 MB of FAT.
+    BeepCounter beeps;
+    OnClaimingCard(std::uint64_t{0xFFFFFFFF} * 512, [&](CWnd& main, const std::string& before) {
         bool sawWindow = false;
         bool sawProgress = false;
         QTimer poll;
@@ -156,16 +157,8 @@ class PartialDump : public ::testing::TestWithParam<PartialCase> {};
 
 TEST_P(PartialDump, TheStepBackScansWhatTheDumpHoldsAndBeeps)
 {
-    imagetools::TempDir dir;
-    const std::string image = dir.File("partial.img");
-    ASSERT_TRUE(deeptree::MakeClaimingFat32(image, GetParam().imageBytes, 0xFFFFFFFF, 524288, 64));
-    CTestDeviceLayer devices;
-    devices.AddImage(0, image);
     BeepCounter beeps;
-    RunProgram([&](CWnd& main) {
-        Type(main, IDC_CLUSTER, "1000");
-        Press(main, IDC_GO_TO_CLUSTER);
-        const std::string before = Shown(main, IDC_ADDRESS);
+    OnClaimingCard(GetParam().imageBytes, [&](CWnd& main, const std::string& before) {
         wd::PressKey(main, VK_LEFT, wd::kControl);
         // No cluster points at 1000: a beep, the page stays, and no scan
         // went on long enough to need its window.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog/testing/ForwardingWindowSystem.h"
+#include "platform/dialog/testing/BeepCounter.h"
 
 class CFileListDlg;
 class CWnd;
@@ -26,14 +26,5 @@ int RowOf(CFileListDlg& files, const std::string& path);
 std::string ProgressLine(CFileListDlg& files);
 std::string OwnerLine(CFileListDlg& files);
 
-// Counts the beeps instead of sounding them, while it lives.
-class BeepCounter final : public ForwardingWindowSystem {
-public:
-    void Beep() override { ++m_beeps; }
-    int Count() const { return m_beeps; }
-
-private:
-    int m_beeps = 0;
-};
 
 }  // namespace filelistdriver

@@ -15,7 +15,7 @@
 #include "ImageTools.h"
 #include "ProgramRun.h"
 #include "platform/dialog/CWnd.h"
-#include "platform/dialog/testing/ForwardingWindowSystem.h"
+#include "platform/dialog/testing/BeepCounter.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "tests/files/WalkImages.h"
 #include "ui/CFileListDlg.h"
@@ -28,15 +28,6 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// Counts the beeps instead of sounding them.
-class BeepCounter final : public ForwardingWindowSystem {
-public:
-    void Beep() override { ++m_beeps; }
-    int Count() const { return m_beeps; }
-
-private:
-    int m_beeps = 0;
-};
 
 const std::string& SampleImage()
 {

@@ -65,23 +65,6 @@ TEST_P(HugeCardOnTheDesktop, SummaryShowsEveryAddressAndSizeWhole)
 INSTANTIATE_TEST_SUITE_P(Cards, HugeCardOnTheDesktop, ::testing::ValuesIn(kHugeCards),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A FAT12 volume of a few clusters with a file whose chain loops, two whose
-// chains meet, and one whose entry states the largest size FAT allows.
-std::vector<std::uint8_t> FaultyTinyVolume()
-{
-    TinyVolume v;
-    v.RootEntry("LOOP    TXT", 0x20, 2, 1536);
-    v.Chain({2, 3, 4});
-    v.SetFat(4, 3);
-    v.RootEntry("A       TXT", 0x20, 5, 1024);
-    v.Chain({5, 6});
-    v.RootEntry("B       TXT", 0x20, 7, 1024);
-    v.SetFat(7, 6);
-    v.RootEntry("BIG     BIN", 0x20, 8, 0xFFFFFFFF);
-    v.Chain({8});
-    return v.bytes;
-}
-
 class FilesOnTheDesktop : public ::testing::Test {
 protected:
     static CFileListDlg* OpenFiles(CWnd& main)

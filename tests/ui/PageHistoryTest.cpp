@@ -8,7 +8,7 @@
 #include "CTestDeviceLayer.h"
 #include "ProgramRun.h"
 #include "platform/dialog/CWnd.h"
-#include "platform/dialog/testing/ForwardingWindowSystem.h"
+#include "platform/dialog/testing/BeepCounter.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/CPageHistory.h"
 #include "ui/ResourceIds.h"
@@ -101,15 +101,6 @@ TEST(PageHistory, TheInterpretationMakesAnotherStep)
     EXPECT_EQ(step.showFat, 0);
 }
 
-// Counts the beeps instead of sounding them.
-class BeepCounter final : public ForwardingWindowSystem {
-public:
-    void Beep() override { ++m_beeps; }
-    int Count() const { return m_beeps; }
-
-private:
-    int m_beeps = 0;
-};
 
 class HistoryKeys : public ::testing::Test {
 protected:

@@ -38,23 +38,6 @@ std::vector<std::u32string> Lines(const CString& text)
     return lines;
 }
 
-// A line of a static text broken into pieces of at most `width` cells,
-// for a label given more than one row.
-std::vector<std::u32string> Wrapped(const std::u32string& line, int width)
-{
-    std::vector<std::u32string> pieces(1);
-    int used = 0;
-    for (char32_t ch : line) {
-        const int cells = TextWidth(std::u32string_view(&ch, 1));
-        if (used + cells > width && !pieces.back().empty()) {
-            pieces.emplace_back();
-            used = 0;
-        }
-        pieces.back().push_back(ch);
-        used += cells;
-    }
-    return pieces;
-}
 
 }  // namespace
 
@@ -113,7 +96,7 @@ void CTerminalPainter::PaintControl(HWND control, const TerminalWindow& window, 
         for (const std::u32string& raw : Lines(window.text)) {
             const std::u32string line = prefix ? StripMnemonics(raw) : raw;
             if (cells.height > 1 && TextWidth(line) > room.width) {
-                for (std::u32string& piece : Wrapped(line, cells.width))
+                for (std::u32string& piece : BreakIntoPieces(line, cells.width))
                     lines.push_back(std::move(piece));
             } else {
                 lines.push_back(line);

@@ -67,3 +67,19 @@ std::u32string CutStart(std::u32string_view text, int width)
     const std::size_t tail = TailFitting(text, width - 1);
     return kCutMark + std::u32string(text.substr(text.size() - tail));
 }
+
+std::vector<std::u32string> BreakIntoPieces(std::u32string_view text, int width)
+{
+    std::vector<std::u32string> pieces(1);
+    int used = 0;
+    for (char32_t ch : text) {
+        const int cells = TextWidth(std::u32string_view(&ch, 1));
+        if (used + cells > width && !pieces.back().empty()) {
+            pieces.emplace_back();
+            used = 0;
+        }
+        pieces.back().push_back(ch);
+        used += cells;
+    }
+    return pieces;
+}

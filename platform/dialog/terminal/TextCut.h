@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A text cut to the cells it is given, with a mark where it was cut, so that
 // a number cut short never passes for a smaller one. The mark is '~', not
@@ -19,3 +20,6 @@ std::u32string ElideMiddle(std::u32string_view text, int width);
 std::u32string CutEnd(std::u32string_view text, int width);
 // The text whole where it fits; else the mark and as much of its end as fits.
 std::u32string CutStart(std::u32string_view text, int width);
+// The text broken into pieces of at most `width` cells, for a text given
+// more than one row; a wide character is never split.
+std::vector<std::u32string> BreakIntoPieces(std::u32string_view text, int width);

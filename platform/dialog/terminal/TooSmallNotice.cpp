@@ -1,27 +1,13 @@
 #include "TooSmallNotice.h"
 
+#include "TextCut.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Pieces of at most `width` cells; a wide character is never split.
-std::vector<std::u32string> Broken(const std::u32string& line, int width)
-{
-    std::vector<std::u32string> pieces(1);
-    int used = 0;
-    for (char32_t ch : line) {
-        const int cells = TextWidth(std::u32string_view(&ch, 1));
-        if (used + cells > width && !pieces.back().empty()) {
-            pieces.emplace_back();
-            used = 0;
-        }
-        pieces.back().push_back(ch);
-        used += cells;
-    }
-    return pieces;
-}
 
 std::u32string Size(int columns, int rows)
 {
@@ -47,7 +33,7 @@ void DrawTooSmallNotice(CCellGrid& grid)
     };
     std::vector<std::u32string> lines;
     for (const std::u32string& line : said)
-        for (std::u32string& piece : Broken(line, columns))
+        for (std::u32string& piece : BreakIntoPieces(line, columns))
             lines.push_back(std::move(piece));
     // What does not fit below is left off; the size comes first.
     const int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);

@@ -55,6 +55,11 @@ bool ShowsTooSmall(const std::string& screen, int columns, int rows)
            Has(screen, "80x24 以上に広げてください") && !Has(screen, "+- ");
 }
 
+bool ShowsFloppySummary(const std::string& screen)
+{
+    return Has(screen, "+- Morvane") && Has(screen, "00002600") && Has(screen, "1,474,560") && Has(screen, "FAT12");
+}
+
 // The floppy with two short files in a folder, each holding the text looked
 // for: "needle-text 1" at the start of cluster 3 (byte 0x4400), and
 // "NEEDLE-TEXT 2" 16 bytes into cluster 4 (0x4610).
@@ -110,18 +115,38 @@ protected:
         return false;
     }
 
+    // Waits until the screen holds what `shown` looks for; a failure shows
+    // the screen.
+    ::testing::AssertionResult Shows(const std::function<bool(const std::string&)>& shown) const
+    {
+        if (m_tmux.WaitFor(shown))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << m_tmux.Capture();
+    }
+
     void ExpectEnded(int status) const
     {
-        EXPECT_TRUE(m_tmux.WaitFor([status](const std::string& s) {
-            return HasLine(s, "STATUS=" + std::to_string(status));
-        })) << m_tmux.Capture();
+        EXPECT_TRUE(Shows([status](const std::string& s) { return HasLine(s, "STATUS=" + std::to_string(status)); }));
+    }
+
+    // Esc closes the window titled `title`, which leaves the main window
+    // with the page at `address` in full view, holding `text`; Esc again
+    // ends the program.
+    void CloseOnPageAndEnd(const std::string& title, const std::string& address, const std::string& text) const
+    {
+        m_tmux.Keys({"Escape"});
+        EXPECT_TRUE(Shows([&](const std::string& s) {
+            return !Has(s, "+- " + title + " ") && ShowsRow(s, address) && Has(s, text);
+        }));
+        m_tmux.Keys({"Escape"});
+        ExpectEnded(0);
     }
 
     // Resizes and waits for what the program draws at the new size.
     void ResizeAndWait(int columns, int rows, const std::function<bool(const std::string&)>& drawn) const
     {
         m_tmux.Resize(columns, rows);
-        EXPECT_TRUE(m_tmux.WaitFor(drawn)) << columns << "x" << rows << "\n" << m_tmux.Capture();
+        EXPECT_TRUE(Shows(drawn)) << columns << "x" << rows;
     }
 
     bool HaveTools()
@@ -137,90 +162,79 @@ protected:
         return true;
     }
 
+    // The program on the floppy with the two notes, showing its summary.
+    bool StartOnFloppyWithNotes()
+    {
+        const std::string image = m_dir.File("floppy.img");
+        return HaveTools() && MakeFloppyWithNotes(m_dir, image) && StartProgram(image, ShowsFloppySummary);
+    }
+
     imagetools::TempDir m_dir;
     TmuxSession m_tmux{120, 60};
     std::string m_why;
 };
 
-bool ShowsFloppySummary(const std::string& screen)
-{
-    return Has(screen, "+- Morvane") && Has(screen, "00002600") && Has(screen, "1,474,560") && Has(screen, "FAT12");
-}
-
 // Ctrl+F: text looked for as ASCII without case, forward from the start,
 // forward past the first hit, to the end, and back; each hit's page shown.
 TEST_F(WindowsInTmux, FindWindowFindsEachHitAndShowsItsPage)
 {
-    const std::string image = m_dir.File("floppy.img");
-    if (!HaveTools() || !MakeFloppyWithNotes(m_dir, image) || !StartProgram(image, ShowsFloppySummary)) {
+    if (!StartOnFloppyWithNotes()) {
         SKIP_OR_FAIL() << m_why << imagetools::LastFailure();
     }
     m_tmux.Keys({"C-f"});
-    ASSERT_TRUE(m_tmux.WaitFor([](const std::string& s) { return Has(s, "+- 検索 ") && Has(s, "検索する内容"); }))
-        << m_tmux.Capture();
+    ASSERT_TRUE(Shows([](const std::string& s) { return Has(s, "+- 検索 ") && Has(s, "検索する内容"); }));
     // The text box has the focus, the reading next: hex, code page 932,
     // then ASCII ignoring case.
     m_tmux.Keys({"-l", "needle-text"});
     m_tmux.Keys({"Tab", "Down", "Down"});
-    ASSERT_TRUE(m_tmux.WaitFor([](const std::string& s) { return Has(s, "ASCII (大文字小文字"); })) << m_tmux.Capture();
+    ASSERT_TRUE(Shows([](const std::string& s) { return Has(s, "ASCII (大文字小文字"); }));
     m_tmux.Keys({"Enter"});
-    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) {
+    EXPECT_TRUE(Shows([](const std::string& s) {
         return Has(s, "見つかりました: 4400") && AddressBoxHolds(s, "4400");
-    })) << m_tmux.Capture();
+    }));
     // F3 goes on past the hit, and finds the other in capitals.
     m_tmux.Keys({"F3"});
-    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) {
+    EXPECT_TRUE(Shows([](const std::string& s) {
         return Has(s, "見つかりました: 4610") && AddressBoxHolds(s, "4600");
-    })) << m_tmux.Capture();
+    }));
     m_tmux.Keys({"F3"});
     EXPECT_TRUE(m_tmux.WaitForText("見つかりませんでした")) << m_tmux.Capture();
     EXPECT_TRUE(AddressBoxHolds(m_tmux.Capture(), "4600")) << "the page stays:\n" << m_tmux.Capture();
     // Shift+F3 goes back from the hit shown last.
     m_tmux.Keys({"S-F3"});
-    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) {
+    EXPECT_TRUE(Shows([](const std::string& s) {
         return Has(s, "見つかりました: 4400") && AddressBoxHolds(s, "4400");
-    })) << m_tmux.Capture();
+    }));
     // Closed, it leaves the main window with the hit's page in full view.
-    m_tmux.Keys({"Escape"});
-    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) {
-        return !Has(s, "+- 検索 ") && ShowsRow(s, "00004400") && Has(s, "needle-text 1");
-    })) << m_tmux.Capture();
-    m_tmux.Keys({"Escape"});
-    ExpectEnded(0);
+    CloseOnPageAndEnd("検索", "00004400", "needle-text 1");
 }
 
 // Ctrl+L: the walk lists the folder and both files, the filter narrows the
 // list, and Enter on a row shows its first cluster and names its owner.
 TEST_F(WindowsInTmux, FilesWindowListsFiltersAndShowsAFile)
 {
-    const std::string image = m_dir.File("floppy.img");
-    if (!HaveTools() || !MakeFloppyWithNotes(m_dir, image) || !StartProgram(image, ShowsFloppySummary)) {
+    if (!StartOnFloppyWithNotes()) {
         SKIP_OR_FAIL() << m_why << imagetools::LastFailure();
     }
     m_tmux.Keys({"C-l"});
-    ASSERT_TRUE(m_tmux.WaitFor([](const std::string& s) {
+    ASSERT_TRUE(Shows([](const std::string& s) {
         return Has(s, "+- ファイル一覧 ") && Has(s, "完了: 2 / 2 フォルダ") &&
                std::regex_search(s, std::regex("DCIM/NOTE1\\.TXT +14 +3 +1")) &&
                std::regex_search(s, std::regex("DCIM/NOTE2\\.TXT +30 +4 +1"));
-    })) << m_tmux.Capture();
+    }));
     // The filter box has the focus; the list narrows as it is typed.
     m_tmux.Keys({"-l", "NOTE2"});
-    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) {
+    EXPECT_TRUE(Shows([](const std::string& s) {
         return Has(s, "DCIM/NOTE2.TXT") && !Has(s, "DCIM/NOTE1.TXT");
-    })) << m_tmux.Capture();
+    }));
     // Alt+I, the list's mnemonic, then its last row.
     m_tmux.Keys({"M-i", "End"});
     ASSERT_TRUE(WaitForMarked("DCIM/NOTE2\\.TXT")) << m_tmux.Capture();
     m_tmux.Keys({"Enter"});
-    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) {
+    EXPECT_TRUE(Shows([](const std::string& s) {
         return Has(s, "クラスタ 4: DCIM/NOTE2.TXT") && AddressBoxHolds(s, "4600");
-    })) << m_tmux.Capture();
-    m_tmux.Keys({"Escape"});
-    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) {
-        return !Has(s, "+- ファイル一覧 ") && ShowsRow(s, "00004600") && Has(s, "0123456789abcdef");
-    })) << m_tmux.Capture();
-    m_tmux.Keys({"Escape"});
-    ExpectEnded(0);
+    }));
+    CloseOnPageAndEnd("ファイル一覧", "00004600", "0123456789abcdef");
 }
 
 bool ShowsFirstEntryWithoutVolume(const std::string& screen)
@@ -245,9 +259,9 @@ TEST_F(WindowsInTmux, PartitionWindowResizedWhileOpenShowsTheChosenVolume)
         SKIP_OR_FAIL() << m_why << imagetools::LastFailure();
     }
     m_tmux.Keys({"C-p"});
-    ASSERT_TRUE(m_tmux.WaitFor([](const std::string& s) {
+    ASSERT_TRUE(Shows([](const std::string& s) {
         return Has(s, "+- パーティション ") && Has(s, "方式:      MBR") && ShowsBothPartitions(s);
-    })) << m_tmux.Capture();
+    }));
 
     // At 80 columns it fills the width, over the main window; at 120 it is
     // centred over the main window again, whose frame shows around it.
@@ -264,9 +278,9 @@ TEST_F(WindowsInTmux, PartitionWindowResizedWhileOpenShowsTheChosenVolume)
     m_tmux.Keys({"End"});
     ASSERT_TRUE(WaitForMarked("2 06 FAT16")) << m_tmux.Capture();
     m_tmux.Keys({"Enter"});
-    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) {
+    EXPECT_TRUE(Shows([](const std::string& s) {
         return !Has(s, "+- パーティション ") && Has(s, "<00500000>") && Has(s, "FAT16") && Has(s, "28,235,776");
-    })) << m_tmux.Capture();
+    }));
     m_tmux.Keys({"Escape"});
     ExpectEnded(0);
 }
@@ -286,7 +300,7 @@ TEST_F(WindowsInTmux, TooSmallTerminalSaysSoUntilItGrows)
     if (!StartProgram(image, [this](const std::string&) { return m_tmux.Format("#{alternate_on}") == "1"; })) {
         SKIP_OR_FAIL() << m_why;
     }
-    ASSERT_TRUE(m_tmux.WaitFor([](const std::string& s) { return ShowsTooSmall(s, 60, 20); })) << m_tmux.Capture();
+    ASSERT_TRUE(Shows([](const std::string& s) { return ShowsTooSmall(s, 60, 20); }));
     // An address typed while nothing shows is not acted on. The resize that
     // follows is read after the keys, so once its notice shows, the keys
     // have been handled while the terminal was too small.
@@ -304,7 +318,7 @@ TEST_F(WindowsInTmux, TooSmallTerminalSaysSoUntilItGrows)
     m_tmux.Keys({"Tab"});
     m_tmux.Keys({"-l", "2600"});
     m_tmux.Keys({"Enter"});
-    EXPECT_TRUE(m_tmux.WaitFor([](const std::string& s) { return ShowsRow(s, "00002600"); })) << m_tmux.Capture();
+    EXPECT_TRUE(Shows([](const std::string& s) { return ShowsRow(s, "00002600"); }));
 
     // Made too small while a page shows, then large: the page is drawn again.
     ResizeAndWait(79, 60, [](const std::string& s) { return ShowsTooSmall(s, 79, 60); });

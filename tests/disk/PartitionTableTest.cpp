@@ -6,6 +6,7 @@
 
 #include "disk/partitions/Crc32.h"
 #include "disk/partitions/PartitionTableReader.h"
+#include "tests/disk/HeaderFaults.h"
 #include "tests/disk/PartitionSectors.h"
 #include "tests/support/CMemorySectorSource.h"
 
@@ -229,23 +230,12 @@ INSTANTIATE_TEST_SUITE_P(Table, GptLargeHeader,
 
 // A table made on a small card and copied onto a larger one: the backup is
 // where the small card ended, and the primary's AlternateLBA names it.
-struct HeaderFaultOf {
-    Kind kind;
-    bool backup;
-    friend bool operator==(const HeaderFaultOf&, const HeaderFaultOf&) = default;
-};
-
-void PrintTo(const HeaderFaultOf& fault, std::ostream* out)
-{
-    *out << (fault.backup ? "backup " : "primary ") << static_cast<int>(fault.kind);
-}
-
 struct GrownDiskCase {
     const char* name;
     std::function<void(GptHeader&)> primary;
     bool checkBackup;
     PartitionScheme scheme;
-    std::vector<HeaderFaultOf> faults;
+    std::vector<HeaderFault> faults;
 };
 
 void PrintTo(const GrownDiskCase& c, std::ostream* out)
@@ -262,12 +252,7 @@ TEST_P(GptOnAGrownDisk, FindsTheBackupWhereThePrimaryNamesIt)
     PlaceGpt(source, {.sectors = 4096, .primary = c.primary});
     const PartitionTable& table = Read(source, c.checkBackup);
     EXPECT_EQ(table.scheme, c.scheme);
-    std::vector<HeaderFaultOf> faults;
-    for (const PartitionFault& fault : table.faults) {
-        EXPECT_FALSE(fault.text.IsEmpty());
-        faults.push_back({fault.kind, fault.backup});
-    }
-    EXPECT_EQ(faults, c.faults);
+    EXPECT_EQ(HeaderFaultsOf(table), c.faults);
     const bool rows = c.scheme != PartitionScheme::kGptNoHeader;
     ASSERT_EQ(table.rows.size(), rows ? 4U : 0U);
     if (rows) {

@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "disk/CFatDisk.h"
+#include "tests/disk/ExpectPartitions.h"
+#include "tests/disk/HeaderFaults.h"
 #include "tests/disk/PartitionSectors.h"
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ImageTools.h"
@@ -17,30 +19,12 @@ namespace {
 
 using Kind = PartitionFaultKind;
 
-struct ExpectedRow {
-    int number;
-    std::int64_t start, size;
-    const char* name;
-    FatType fileSystem;
-};
-
-struct ExpectedFault {
-    Kind kind;
-    bool backup;
-    friend bool operator==(const ExpectedFault&, const ExpectedFault&) = default;
-};
-
-void PrintTo(const ExpectedFault& fault, std::ostream* out)
-{
-    *out << (fault.backup ? "backup " : "primary ") << static_cast<int>(fault.kind);
-}
-
 struct RealGptCase {
     const char* name;
     bool (*make)(const std::string& path);
     PartitionScheme scheme;
-    std::vector<ExpectedFault> faults;
-    std::vector<ExpectedRow> rows;
+    std::vector<HeaderFault> faults;
+    std::vector<ExpectedPartition> rows;
     std::int64_t volumeStart;
     FatType volumeType;
     // sfdisk finds the GPT (else it shows the protective MBR alone), and
@@ -77,9 +61,7 @@ bool HeaderOf512(const std::string& path, std::size_t crcBytes)
 bool HeaderOf512WithItsCrc(const std::string& path) { return HeaderOf512(path, 512); }
 bool HeaderOf512CrcOver92(const std::string& path) { return HeaderOf512(path, 92); }
 
-const ExpectedRow kGrownRow = {1, 1048576, 8388608, "Grown card", kFatType16};
-const std::vector<ExpectedRow> kWindowsRows = {{1, 1048576, 16777216, "Microsoft reserved partition", 0},
-                                               {2, 17825792, 50331648, "Basic data partition", kFatType32}};
+const ExpectedPartition kGrownRow = {1, 1048576, 8388608, "Microsoft basic data", "Grown card", kFatType16};
 
 const RealGptCase kCases[] = {
     {"GrownCard", Grown, PartitionScheme::kGptPrimary, {{Kind::kHeaderNotAtEnd, true}}, {kGrownRow}, 1048576,
@@ -90,10 +72,10 @@ const RealGptCase kCases[] = {
     {"GrownCardPrimaryCorrupted", GrownPrimaryCorrupted, PartitionScheme::kGptBackup,
      {{Kind::kHeaderCrc, false}, {Kind::kHeaderNotAtEnd, true}}, {kGrownRow}, 1048576, kFatType16, false,
      "GPT PMBR size mismatch", "Creating new GPT entries"},
-    {"HeaderOf512WithItsCrc", HeaderOf512WithItsCrc, PartitionScheme::kGptPrimary, {}, kWindowsRows, 17825792,
+    {"HeaderOf512WithItsCrc", HeaderOf512WithItsCrc, PartitionScheme::kGptPrimary, {}, kWindowsLikePartitions, 17825792,
      kFatType32, true, "No errors detected", "No problems found"},
     {"HeaderOf512CrcOver92", HeaderOf512CrcOver92, PartitionScheme::kGptBackup, {{Kind::kHeaderCrc, false}},
-     kWindowsRows, 17825792, kFatType32, true, "The primary GPT table is corrupt, but the backup appears OK",
+     kWindowsLikePartitions, 17825792, kFatType32, true, "The primary GPT table is corrupt, but the backup appears OK",
      "Main header: ERROR"},
 };
 
@@ -157,21 +139,8 @@ TEST_P(RealGptHeader, GivesTheTableTheToolsFindAndTheDefaultVolume)
     DrivePartitions partitions;
     ASSERT_TRUE(disk.GetPartitions(partitions));
     EXPECT_EQ(partitions.table.scheme, c.scheme);
-    std::vector<ExpectedFault> faults;
-    for (const PartitionFault& fault : partitions.table.faults) {
-        EXPECT_FALSE(fault.text.IsEmpty());
-        faults.push_back({fault.kind, fault.backup});
-    }
-    EXPECT_EQ(faults, c.faults);
-    ASSERT_EQ(partitions.table.rows.size(), c.rows.size());
-    for (std::size_t i = 0; i < c.rows.size(); ++i) {
-        const PartitionRow& row = partitions.table.rows[i];
-        EXPECT_EQ(row.number, c.rows[i].number) << i;
-        EXPECT_EQ(row.start, c.rows[i].start) << i;
-        EXPECT_EQ(row.size, c.rows[i].size) << i;
-        EXPECT_EQ(row.name, c.rows[i].name) << i;
-        EXPECT_EQ(partitions.fileSystems[i], c.rows[i].fileSystem) << i;
-    }
+    EXPECT_EQ(HeaderFaultsOf(partitions.table), c.faults);
+    ExpectSamePartitions(partitions, c.rows);
     EXPECT_EQ(devices.CountOpenHandles(), 0);
 
     // What sfdisk finds, row by row; where it finds no GPT, it lists the

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "disk/CFatDisk.h"
+#include "tests/disk/ExpectPartitions.h"
 #include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/PartitionImages.h"
@@ -15,14 +16,6 @@ namespace {
 
 using imagetools::TempDir;
 
-struct ExpectedRow {
-    int number;
-    std::int64_t start, size;
-    const char* typeName;
-    const char* name;
-    FatType fileSystem;
-};
-
 struct PartitionImageCase {
     const char* name;
     bool (*make)(const std::string& path, std::string& reason);
@@ -31,7 +24,7 @@ struct PartitionImageCase {
     std::uint32_t bytesPerSector;
     PartitionScheme scheme;
     std::vector<PartitionFaultKind> faults;
-    std::vector<ExpectedRow> rows;
+    std::vector<ExpectedPartition> rows;
     std::int64_t volumeStart;
     FatType volumeType;  // 0: no layout
     int shownRow;
@@ -49,10 +42,7 @@ bool Gpt4096Signed(const std::string& path, std::string& reason)
     return partitionimages::MakeGpt4096(path, true, reason);
 }
 
-const ExpectedRow kWindowsRows[] = {
-    {1, 1048576, 16777216, "Microsoft reserved", "Microsoft reserved partition", 0},
-    {2, 17825792, 50331648, "Microsoft basic data", "Basic data partition", kFatType32}};
-const ExpectedRow kMbrLinux = {1, 1048576, 4194304, "Linux", "", 0};
+const ExpectedPartition kMbrLinux = {1, 1048576, 4194304, "Linux", "", 0};
 
 class RealPartitionImage : public testing::TestWithParam<PartitionImageCase> {
 protected:
@@ -93,16 +83,7 @@ TEST_P(RealPartitionImage, TableDefaultVolumeAndFileSystems)
     for (const PartitionFault& fault : partitions.table.faults)
         faults.push_back(fault.kind);
     EXPECT_EQ(faults, c.faults);
-    ASSERT_EQ(partitions.table.rows.size(), c.rows.size());
-    for (std::size_t i = 0; i < c.rows.size(); ++i) {
-        const PartitionRow& row = partitions.table.rows[i];
-        EXPECT_EQ(row.number, c.rows[i].number) << i;
-        EXPECT_EQ(row.start, c.rows[i].start) << i;
-        EXPECT_EQ(row.size, c.rows[i].size) << i;
-        EXPECT_EQ(row.typeName, c.rows[i].typeName) << i;
-        EXPECT_EQ(row.name, c.rows[i].name) << i;
-        EXPECT_EQ(partitions.fileSystems[i], c.rows[i].fileSystem) << i;
-    }
+    ExpectSamePartitions(partitions, c.rows);
     EXPECT_EQ(partitions.shownRow, c.shownRow);
 
     // Each row chosen in turn: the volume there, as the probe would find it.
@@ -126,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                             {2, 36700160, 16777216, "Microsoft basic data", "Untitled", kFatTypeExFat}},
                            1048576, kFatType32, 0},
         PartitionImageCase{"WindowsLike", Windows, false, 512, PartitionScheme::kGptPrimary, {},
-                           {kWindowsRows[0], kWindowsRows[1]}, 17825792, kFatType32, 1},
+                           kWindowsLikePartitions, 17825792, kFatType32, 1},
         PartitionImageCase{"PrimaryHeaderCorrupted", PrimaryBad, false, 512, PartitionScheme::kGptBackup,
-                           {PartitionFaultKind::kHeaderCrc}, {kWindowsRows[0], kWindowsRows[1]}, 17825792, kFatType32, 1},
+                           {PartitionFaultKind::kHeaderCrc}, kWindowsLikePartitions, 17825792, kFatType32, 1},
         PartitionImageCase{"BothHeadersCorrupted", BothBad, false, 512, PartitionScheme::kGptNoHeader,
                            {PartitionFaultKind::kHeaderCrc, PartitionFaultKind::kHeaderCrc}, {}, 0, 0, -1},
         PartitionImageCase{"MbrFatInSecondEntry", FatInSecond, false, 512, PartitionScheme::kMbr, {},

@@ -17,23 +17,11 @@
 
 namespace {
 
-struct DeepCase {
-    const char* name;
-    bool (*make)(const std::string& image);
-};
-
-void PrintTo(const DeepCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-const DeepCase kDeep[] = {{"Fat16", deeppath::MakeFat}, {"ExFat", deeppath::MakeExFat}};
-
-class DeepPath : public testing::TestWithParam<DeepCase> {};
+class DeepPath : public testing::TestWithParam<deeppath::Volume> {};
 
 TEST_P(DeepPath, IsWalkedWholeAsFlsListsIt)
 {
-    if (!imagetools::HaveTools({"fls", "istat", "fsstat", "mkfs.fat", "mcopy"}) || !exfatimages::HaveTools())
+    if (!sleuthkit::HaveTools() || !imagetools::HaveTools({"mkfs.fat", "mcopy"}) || !exfatimages::HaveTools())
         SKIP_OR_FAIL() << "sleuthkit, dosfstools, mtools and exfatprogs are needed";
     imagetools::TempDir dir;
     const std::string image = dir.File("deep.img");
@@ -69,7 +57,7 @@ TEST_P(DeepPath, IsWalkedWholeAsFlsListsIt)
     EXPECT_EQ(PathText(walk, index, 1024, "\x81\x63"), deeppath::FilePath());
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, DeepPath, testing::ValuesIn(kDeep),
+INSTANTIATE_TEST_SUITE_P(Volumes, DeepPath, testing::ValuesIn(deeppath::kVolumes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

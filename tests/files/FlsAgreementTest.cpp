@@ -2,9 +2,13 @@
 // paths, deleted marks, first clusters, sizes and chains.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "WalkImages.h"
 #include "tests/support/ExFatImages.h"
 #include "tests/support/ImageTools.h"
+#include "tests/support/SleuthKit.h"
 
 namespace {
 
@@ -31,8 +35,8 @@ class FileWalkAgreesWithFls : public testing::TestWithParam<SampleCase> {};
 TEST_P(FileWalkAgreesWithFls, RowByRow)
 {
     const SampleCase& sample = GetParam();
-    ASSERT_TRUE(imagetools::HaveTools({"fls", "istat", "mcopy", "mkfs.fat", "mkfs.exfat"}))
-        << "fls, istat (sleuthkit), mtools, dosfstools and exfatprogs are needed";
+    ASSERT_TRUE(sleuthkit::HaveTools() && imagetools::HaveTools({"mcopy", "mkfs.fat", "mkfs.exfat"}))
+        << "fls, istat, fsstat (sleuthkit), mtools, dosfstools and exfatprogs are needed";
     imagetools::TempDir dir;
     const std::string image = dir.File("sample.img");
     ASSERT_TRUE(sample.exFat ? MakeExFatSample(image, sample.mkfsArgs[0].c_str()) : MakeFatSample(image, sample.mkfsArgs))
@@ -40,8 +44,8 @@ TEST_P(FileWalkAgreesWithFls, RowByRow)
     ImageWalk walked(image);
     ASSERT_TRUE(walked.Walked());
     CFileWalk& walk = walked.Walk();
-    std::map<std::string, FlsEntry> fls;
-    ASSERT_TRUE(RunFls(image, fls));
+    std::map<std::string, sleuthkit::Listed> fls;
+    ASSERT_TRUE(sleuthkit::ListFiles(image, fls)) << imagetools::LastFailure();
 
     EXPECT_EQ(walk.GetRowCount() - 1, fls.size());
     for (std::size_t row = 1; row < walk.GetRowCount(); ++row) {
@@ -49,18 +53,18 @@ TEST_P(FileWalkAgreesWithFls, RowByRow)
         SCOPED_TRACE(path);
         const auto it = fls.find(path);
         ASSERT_NE(it, fls.end()) << "fls does not list it";
+        const sleuthkit::Listed& listed = it->second;
         const FileRow& r = walk.GetRow(row);
-        EXPECT_EQ(r.IsDeleted(), it->second.deleted);
-        EXPECT_EQ(r.IsDirectory(), it->second.directory);
-        IstatEntry istat;
-        ASSERT_TRUE(RunIstat(image, it->second.inode, walk.GetGeometry(), istat));
+        EXPECT_EQ(r.IsDeleted(), listed.deleted);
+        EXPECT_EQ(r.IsDirectory(), listed.directory);
+        // istat's sectors as clusters by fsstat's geometry, not the walk's.
         const std::vector<std::uint32_t> clusters = ClustersOf(walk, row);
-        EXPECT_EQ(clusters, istat.clusters);
+        EXPECT_EQ(clusters, listed.clusters);
         if (!clusters.empty()) {
             EXPECT_EQ(r.firstCluster, clusters.front());
         }
         if (!r.IsDirectory() || sample.exFat) {
-            EXPECT_EQ(r.size, istat.size);
+            EXPECT_EQ(r.size, listed.size);
         }
         if (!r.IsDeleted()) {
             EXPECT_EQ(r.state, FileState::kOk);

@@ -1,7 +1,5 @@
 #include "WalkImages.h"
 
-#include <sstream>
-
 #include "platform/text/CodePage.h"
 #include "tests/support/ExFatImages.h"
 #include "tests/support/ImageTools.h"
@@ -77,28 +75,10 @@ ImageWalk::ImageWalk(const std::string& path)
     m_walked = m_walk.GetProgress().complete;
 }
 
-namespace {
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
 std::string Utf8Path(const CFileWalk& walk, std::size_t row)
 {
     std::string out;
-    for (const char16_t c : MultiByteToUnicode(walk.GetPath(row).View()))
+    for (const char32_t c : MultiByteToUtf32(walk.GetPath(row).View()))
         AppendUtf8(out, c);
     return out;
 }
@@ -109,66 +89,6 @@ long FindRow(const CFileWalk& walk, const std::string& path)
         if (Utf8Path(walk, i) == path)
             return static_cast<long>(i);
     return -1;
-}
-
-bool RunFls(const std::string& image, std::map<std::string, FlsEntry>& entries)
-{
-    std::string out;
-    if (!Run({"fls", "-r", "-p", image}, &out))
-        return false;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        // "r/r * 4:\tOLD.BAK", "d/d 3:\tDCIM"
-        const auto tab = line.find('\t');
-        if (tab == std::string::npos || line.size() < 4)
-            continue;
-        const std::string path = line.substr(tab + 1);
-        if (line[0] == 'v' || line[0] == 'V' || path.find("(Volume Label Entry)") != std::string::npos)
-            continue;
-        FlsEntry entry;
-        entry.directory = line[0] == 'd';
-        std::string head = line.substr(4, tab - 4);
-        entry.deleted = head.rfind("* ", 0) == 0;
-        if (entry.deleted)
-            head = head.substr(2);
-        if (head.rfind("(realloc) ", 0) == 0)
-            head = head.substr(10);
-        entry.inode = head.substr(0, head.find(':'));
-        entries[path] = entry;
-    }
-    return true;
-}
-
-bool RunIstat(const std::string& image, const std::string& inode, const VolumeGeometry& g, IstatEntry& entry)
-{
-    std::string out;
-    if (!Run({"istat", image, inode}, &out))
-        return false;
-    std::istringstream lines(out);
-    std::string line;
-    bool sectors = false;
-    const std::int64_t dataSector = g.dataStart / 512;
-    const std::int64_t perCluster = g.clusterSize / 512;
-    while (std::getline(lines, line)) {
-        if (line.rfind("Size: ", 0) == 0)
-            entry.size = std::stoull(line.substr(6));
-        if (line.rfind("Sectors:", 0) == 0) {
-            sectors = true;
-            continue;
-        }
-        if (!sectors)
-            continue;
-        std::istringstream numbers(line);
-        for (std::int64_t sector; numbers >> sector;) {
-            if (sector == 0 || sector < dataSector)
-                continue;
-            const auto cluster = static_cast<std::uint32_t>((sector - dataSector) / perCluster + 2);
-            if (entry.clusters.empty() || entry.clusters.back() != cluster)
-                entry.clusters.push_back(cluster);
-        }
-    }
-    return true;
 }
 
 std::vector<std::uint32_t> ClustersOf(const CFileWalk& walk, std::size_t row)

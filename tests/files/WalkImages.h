@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,8 @@
 #include "tests/support/CTestDeviceLayer.h"
 
 // What the file walk's tests share: real images made with mtools and the
-// tests' exFAT writer, a walk over them through the volume object, and The
-// Sleuth Kit's view of the same image.
+// tests' exFAT writer, and a walk over them through the volume object, whose
+// rows read as The Sleuth Kit's (tests/support/SleuthKit.h) do.
 namespace walkimages {
 
 // The sample tree: nested folders, long and Japanese names, a file
@@ -48,21 +47,6 @@ private:
 std::string Utf8Path(const CFileWalk& walk, std::size_t row);
 // The row whose UTF-8 path is `path`; -1 when none.
 long FindRow(const CFileWalk& walk, const std::string& path);
-
-// fls -r -p: every name it lists but its virtual files, with the inode and
-// whether it is deleted.
-struct FlsEntry {
-    std::string inode;
-    bool deleted = false;
-    bool directory = false;
-};
-bool RunFls(const std::string& image, std::map<std::string, FlsEntry>& entries);
-// istat: the size and the clusters of the sectors it lists, in order.
-struct IstatEntry {
-    std::uint64_t size = 0;
-    std::vector<std::uint32_t> clusters;
-};
-bool RunIstat(const std::string& image, const std::string& inode, const VolumeGeometry& geometry, IstatEntry& entry);
 
 // A row's clusters one by one, in chain order.
 std::vector<std::uint32_t> ClustersOf(const CFileWalk& walk, std::size_t row);

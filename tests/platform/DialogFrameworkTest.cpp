@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CCommandDialog.h"
 #include "TestDialog.h"
 #include "TestDialogResources.h"
 #include "platform/dialog/CButton.h"
@@ -459,21 +460,6 @@ TEST_F(DialogFramework, DialogsAndMessageBoxesReportTheDialogRoleWithTheirTitle)
 // The keys dialog on the back end: the focus that the dialog manager moves
 // is the one the window system shows, a mnemonic's click reaches the
 // control and the dialog, and a letter in a field is typed there.
-class CKeysDialog : public CDialog {
-public:
-    CKeysDialog() : CDialog(kKeysDialog) {}
-
-    std::vector<int> m_clicked;
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
-            m_clicked.push_back(LOWORD(wParam));
-        return CDialog::WindowProc(message, wParam, lParam);
-    }
-};
-
 class DialogKeysShown : public ::testing::Test {
 protected:
     void SetUp() override
@@ -485,7 +471,7 @@ protected:
 
     CWnd& Item(int id) { return *m_dialog.GetDlgItem(id); }
 
-    CKeysDialog m_dialog;
+    CCommandDialog m_dialog{kKeysDialog};
 };
 
 TEST_F(DialogKeysShown, ArrowsMoveAmongTheButtonsOfTheirGroupOnly)
@@ -502,7 +488,7 @@ TEST_F(DialogKeysShown, ArrowsMoveAmongTheButtonsOfTheirGroupOnly)
     wd::Focus(Item(kWrapCheck));
     wd::PressKey(m_dialog, VK_DOWN);
     EXPECT_TRUE(wd::HasFocus(Item(kWrapCheck)));
-    EXPECT_TRUE(m_dialog.m_clicked.empty());
+    EXPECT_TRUE(m_dialog.m_commands.empty());
 }
 
 TEST_F(DialogKeysShown, ALetterPressesTheButtonItMarksOrIsTypedInAField)
@@ -516,7 +502,7 @@ TEST_F(DialogKeysShown, ALetterPressesTheButtonItMarksOrIsTypedInAField)
     EXPECT_TRUE(wd::HasFocus(Item(kNameBox)));
     wd::PressKey(m_dialog, 'R');
     EXPECT_EQ(wd::Text(Item(kNameBox)), "r");
-    EXPECT_EQ(m_dialog.m_clicked, (std::vector<int>{kWrapCheck}));
+    EXPECT_EQ(m_dialog.m_commands, (std::vector<int>{kWrapCheck}));
 }
 
 TEST_F(DialogFramework, SystemMenuMoveStartsAMoveByTheWindowManager)

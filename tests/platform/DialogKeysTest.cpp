@@ -7,41 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessWindowSystem.h"
-#include "TestDialogResources.h"
-#include "platform/dialog/CDialog.h"
-#include "platform/dialog/CDialogManager.h"
-#include "platform/dialog/CWinApp.h"
+#include "CCommandDialog.h"
+#include "HeadlessDialogTest.h"
 #include "platform/dialog/WindowSystem.h"
 
 namespace {
 
-// Writes down the commands its controls send.
-class CCommandDialog : public CDialog {
-public:
-    explicit CCommandDialog(UINT id) : CDialog(id) {}
-
-    std::vector<int> m_commands;
-
+class DialogKeys : public HeadlessDialogTest {
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED)
-            m_commands.push_back(LOWORD(wParam));
-        return CDialog::WindowProc(message, wParam, lParam);
-    }
-};
-
-class DialogKeys : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        static HeadlessWindowSystem system;
-        s_system = &system;
-        AfxInitWindowSystem(system);
-        AfxSetResourceHandle(&TestDialogResources());
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(m_test.Create());
@@ -49,20 +22,13 @@ protected:
         ASSERT_TRUE(m_lists.Create());
     }
 
-    static HWND Control(const CDialog& dialog, int id)
-    {
-        return AfxGetDialogManager()->GetDlgItem(dialog.GetSafeHwnd(), id);
-    }
     static int FocusId() { return AfxGetDialogManager()->GetDlgCtrlID(s_system->GetFocus()); }
     static void Focus(const CDialog& dialog, int id) { s_system->SetFocus(Control(dialog, id)); }
 
-    static HeadlessWindowSystem* s_system;
     CCommandDialog m_test{kTestDialog};
     CCommandDialog m_keys{kKeysDialog};
     CCommandDialog m_lists{kListDialog};
 };
-
-HeadlessWindowSystem* DialogKeys::s_system = nullptr;
 
 // From a control (0: from none) forwards or backwards.
 struct StepCase {

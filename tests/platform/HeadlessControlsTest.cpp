@@ -7,15 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessWindowSystem.h"
-#include "TestDialogResources.h"
+#include "HeadlessDialogTest.h"
 #include "platform/dialog/CButton.h"
 #include "platform/dialog/CComboBox.h"
-#include "platform/dialog/CDialog.h"
-#include "platform/dialog/CDialogManager.h"
 #include "platform/dialog/CListCtrl.h"
 #include "platform/dialog/CProgressCtrl.h"
-#include "platform/dialog/CWinApp.h"
 #include "platform/dialog/ResourceModule.h"
 
 namespace {
@@ -57,16 +53,8 @@ private:
     }
 };
 
-class HeadlessControls : public ::testing::Test {
+class HeadlessControls : public HeadlessDialogTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static HeadlessWindowSystem system;
-        s_system = &system;
-        AfxInitWindowSystem(system);
-        AfxSetResourceHandle(&TestDialogResources());
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(m_controls.Create());
@@ -91,17 +79,12 @@ protected:
         m_drives.Detach();
     }
 
-    static HWND Control(CDialog& dialog, int id) { return AfxGetDialogManager()->GetDlgItem(dialog.GetSafeHwnd(), id); }
-
-    static HeadlessWindowSystem* s_system;
     CLoggingDialog m_controls{kTestDialog};
     CLoggingDialog m_lists{kListDialog};
     CListCtrl m_files;
     CListCtrl m_owner;
     CComboBox m_drives;
 };
-
-HeadlessWindowSystem* HeadlessControls::s_system = nullptr;
 
 struct InputCase {
     const char* name;

@@ -1,6 +1,7 @@
 #include "DeepPathImages.h"
 
 #include <cstdio>
+#include <ostream>
 #include <vector>
 
 #include "ExFatImages.h"
@@ -65,6 +66,11 @@ bool MakeExFat(const std::string& image)
     deleted.deleted = true;
     items.push_back(deleted);
     return exfatimages::MakeSuperfloppy(image, 8, "4K") && exfatimages::AddTree(image, 0, items);
+}
+
+void PrintTo(const Volume& volume, std::ostream* out)
+{
+    *out << volume.name;
 }
 
 }  // namespace deeppath

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 // A path of 255 characters, 60 folders deep, as a camera or a sync tool
@@ -23,5 +24,13 @@ std::string FolderPath(int level);
 bool MakeFat(const std::string& image);
 // An exFAT volume of 8 MiB with clusters of 4 KiB.
 bool MakeExFat(const std::string& image);
+
+// The volumes the path is tested on, one a file system, as a table of cases.
+struct Volume {
+    const char* name;
+    bool (*make)(const std::string& image);
+};
+inline constexpr Volume kVolumes[] = {{"Fat16", MakeFat}, {"ExFat", MakeExFat}};
+void PrintTo(const Volume& volume, std::ostream* out);
 
 }  // namespace deeppath

@@ -74,6 +74,11 @@ bool ReadInode(const std::string& image, const Geometry& geometry, Listed& file)
 
 }  // namespace
 
+bool HaveTools()
+{
+    return imagetools::HaveTools({"fls", "istat", "fsstat"});
+}
+
 bool ListFiles(const std::string& image, std::map<std::string, Listed>& files)
 {
     Geometry geometry;

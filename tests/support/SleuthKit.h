@@ -19,6 +19,9 @@ struct Listed {
     std::vector<std::uint32_t> clusters;  // in chain order, as istat lists their sectors
 };
 
+// fls, istat and fsstat are installed.
+bool HaveTools();
+
 // Every name that `fls -r -p` lists but its virtual files and the volume
 // label, by its UTF-8 path. False when a tool failed.
 bool ListFiles(const std::string& image, std::map<std::string, Listed>& files);

@@ -22,19 +22,7 @@ using namespace filelistdriver;
 
 namespace {
 
-struct DeepCase {
-    const char* name;
-    bool (*make)(const std::string& image);
-};
-
-void PrintTo(const DeepCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-const DeepCase kDeep[] = {{"Fat16", deeppath::MakeFat}, {"ExFat", deeppath::MakeExFat}};
-
-class DeepPathInTheWindow : public ::testing::TestWithParam<DeepCase> {
+class DeepPathInTheWindow : public ::testing::TestWithParam<deeppath::Volume> {
 protected:
     void SetUp() override
     {
@@ -80,7 +68,7 @@ TEST_P(DeepPathInTheWindow, KeepsItsEndInViewInTheListAndTheOwnerLine)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, DeepPathInTheWindow, ::testing::ValuesIn(kDeep),
+INSTANTIATE_TEST_SUITE_P(Volumes, DeepPathInTheWindow, ::testing::ValuesIn(deeppath::kVolumes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -139,7 +139,7 @@ class ExFatFault : public ::testing::TestWithParam<FaultCase> {
 protected:
     void SetUp() override
     {
-        if (!exfatimages::HaveTools() || !imagetools::HaveTools({"fls", "istat", "fsstat"}))
+        if (!exfatimages::HaveTools() || !sleuthkit::HaveTools())
             SKIP_OR_FAIL() << "exfatprogs, sfdisk and sleuthkit (fls, istat, fsstat) are needed";
     }
 
@@ -167,20 +167,15 @@ TEST_P(ExFatFault, ShowsInTheStateOfTheRowsItHarms)
     RunProgram([&](CWnd& main) {
         CFileListDlg* files = OpenFiles(main);
         ASSERT_NE(files, nullptr);
-        const Rows rows = AllRows(*files);
-        EXPECT_EQ(rows.size(), fls.size() + 1);
-        for (const auto& [path, listed] : fls) {
-            SCOPED_TRACE(path);
-            const int row = RowOf(*files, path);
-            ASSERT_GE(row, 0) << "not in the window";
-            const std::vector<std::string>& cells = rows[static_cast<std::size_t>(row)];
+        ExpectEveryListedRow(*files, fls, [&](const std::string& path, const sleuthkit::Listed& listed,
+                                              const std::vector<std::string>& cells) {
             const ExpectedRow* expected = nullptr;
             for (const ExpectedRow& e : c.rows)
                 if (path == e.path)
                     expected = &e;
             if (expected == nullptr) {
                 EXPECT_EQ(cells[5], "正常");
-                continue;
+                return;
             }
             EXPECT_EQ(cells[5], expected->state);
             EXPECT_EQ(cells[3], expected->clusterCount);
@@ -189,7 +184,7 @@ TEST_P(ExFatFault, ShowsInTheStateOfTheRowsItHarms)
                 EXPECT_EQ(cells[2], std::to_string(listed.clusters.front()));
                 EXPECT_EQ(cells[3], std::to_string(listed.clusters.size()));
             }
-        }
+        });
         for (const ExpectedRow& e : c.rows)
             EXPECT_TRUE(fls.contains(e.path)) << e.path << " is not listed by fls";
     });

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,24 +54,8 @@ const std::string& SampleImage(bool exFat)
 
 bool HaveTools(bool exFat)
 {
-    return imagetools::HaveTools({"fls", "istat", "fsstat"}) &&
+    return sleuthkit::HaveTools() &&
            (exFat ? exfatimages::HaveTools() : imagetools::HaveTools({"mkfs.fat", "mcopy"}));
-}
-
-std::uint64_t Number(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-    return std::strtoull(text.c_str(), nullptr, 10);
-}
-
-// The address the main window shows for the first sector of `cluster`.
-std::string ClusterAddress(CWnd& main, std::uint32_t cluster)
-{
-    const std::uint64_t data = std::strtoull(Shown(main, IDC_DATA).c_str(), nullptr, 16);
-    char text[32];
-    std::snprintf(text, sizeof text, "%llx",
-                  static_cast<unsigned long long>(data + (cluster - 2) * Number(Shown(main, IDC_CLUSTER_SIZE))));
-    return text;
 }
 
 class ExFatFilesWindow : public ::testing::Test {
@@ -95,24 +78,19 @@ TEST_F(ExFatFilesWindow, ListsEveryRowAsTheSleuthKitSeesIt)
     RunProgram([&](CWnd& main) {
         CFileListDlg* files = OpenFiles(main);
         ASSERT_NE(files, nullptr);
-        const Rows rows = AllRows(*files);
         // fls lists the bitmap and the up-case table as files too; the root
         // is the window's own row.
-        EXPECT_EQ(rows.size(), m_fls.size() + 1);
         EXPECT_GE(RowOf(*files, "/"), 0);
-        for (const auto& [path, listed] : m_fls) {
-            SCOPED_TRACE(path);
-            const int row = RowOf(*files, path);
-            ASSERT_GE(row, 0) << "not in the window";
-            const std::vector<std::string>& cells = rows[static_cast<std::size_t>(row)];
-            EXPECT_EQ(Number(cells[1]), listed.size);
+        ExpectEveryListedRow(*files, m_fls, [](const std::string&, const sleuthkit::Listed& listed,
+                                               const std::vector<std::string>& cells) {
+            EXPECT_EQ(ShownNumber(cells[1]), listed.size);
             if (!listed.clusters.empty()) {
                 EXPECT_EQ(cells[2], std::to_string(listed.clusters.front()));
             }
             EXPECT_EQ(cells[3], std::to_string(listed.clusters.size()));
             EXPECT_EQ(cells[4][4] == 'D', listed.directory) << cells[4];
             EXPECT_EQ(cells[5], listed.deleted ? "削除" : "正常");
-        }
+        });
         const std::string progress = ProgressLine(*files);
         EXPECT_EQ(progress.rfind("完了", 0), 0u) << progress;
         EXPECT_NE(progress.find("読めないセクタ 0"), std::string::npos) << progress;

@@ -125,7 +125,7 @@ class Names : public ::testing::TestWithParam<NameCase> {
 protected:
     void SetUp() override
     {
-        if (!imagetools::HaveTools({"fls", "istat", "fsstat", "mkfs.fat", "mcopy", "fsck.fat"}) ||
+        if (!sleuthkit::HaveTools() || !imagetools::HaveTools({"mkfs.fat", "mcopy", "fsck.fat"}) ||
             !exfatimages::HaveTools())
             SKIP_OR_FAIL() << "dosfstools, mtools, exfatprogs, sfdisk and sleuthkit are needed";
     }

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -109,22 +108,6 @@ const SectorCase kVolumes[] = {
     {"ExFat", MakeExFat, "DCIM/100CANON/IMG_0001.JPG", true},
 };
 
-std::uint64_t Number(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-    return std::strtoull(text.c_str(), nullptr, 10);
-}
-
-// The address the main window shows for the first sector of `cluster`.
-std::string ClusterAddress(CWnd& main, std::uint32_t cluster)
-{
-    const std::uint64_t data = std::strtoull(Shown(main, IDC_DATA).c_str(), nullptr, 16);
-    char text[32];
-    std::snprintf(text, sizeof text, "%llx",
-                  static_cast<unsigned long long>(data + (cluster - 2) * Number(Shown(main, IDC_CLUSTER_SIZE))));
-    return text;
-}
-
 void GoToCluster(CWnd& main, std::uint32_t cluster)
 {
     wd::Activate(main);
@@ -147,7 +130,8 @@ protected:
     {
         if (::geteuid() != 0)
             SKIP_OR_FAIL() << "a loop device of 4096-byte sectors needs root";
-        if (!imagetools::HaveTools({"mkfs.fat", "mcopy", "fls", "istat", "fsstat", "losetup"}) || !exfatimages::HaveTools())
+        if (!imagetools::HaveTools({"mkfs.fat", "mcopy", "losetup"}) || !sleuthkit::HaveTools() ||
+            !exfatimages::HaveTools())
             SKIP_OR_FAIL() << "dosfstools, mtools, exfatprogs, sleuthkit and losetup are needed";
     }
 
@@ -182,22 +166,17 @@ TEST_P(Sectors4096, FilesOwnerLineAndChainKeysOnALoopDevice)
     RunProgram([&](CWnd& main) {
         CFileListDlg* files = OpenFiles(main);
         ASSERT_NE(files, nullptr);
-        const Rows rows = AllRows(*files);
-        EXPECT_EQ(rows.size(), fls.size() + 1);
-        for (const auto& [path, listed] : fls) {
-            SCOPED_TRACE(path);
-            const int row = RowOf(*files, path);
-            ASSERT_GE(row, 0) << "not in the window";
-            const std::vector<std::string>& cells = rows[static_cast<std::size_t>(row)];
+        ExpectEveryListedRow(*files, fls, [&](const std::string&, const sleuthkit::Listed& listed,
+                                              const std::vector<std::string>& cells) {
             if (!listed.directory || c.exFat) {
-                EXPECT_EQ(Number(cells[1]), listed.size);
+                EXPECT_EQ(ShownNumber(cells[1]), listed.size);
             }
             if (!listed.clusters.empty()) {
                 EXPECT_EQ(cells[2], std::to_string(listed.clusters.front()));
             }
             EXPECT_EQ(cells[3], std::to_string(listed.clusters.size()));
             EXPECT_EQ(cells[5], listed.deleted ? "削除" : "正常");
-        }
+        });
         EXPECT_NE(ProgressLine(*files).find("読めないセクタ 0"), std::string::npos) << ProgressLine(*files);
 
         // The fragmented file's row shows its first cluster; the owner line

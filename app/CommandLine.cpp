@@ -35,6 +35,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
 {
     CommandLine result;
     bool options = true;
+    bool inspect = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         // After "--" everything is a file, even a name that begins with '-';
@@ -52,6 +53,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
                 result.action = CommandLine::Action::Version;
         } else if (argument == "--terminal") {
             result.terminal = true;
+        } else if (argument == "--inspect") {
+            inspect = true;
+        } else if (argument == "--json") {
+            result.json = true;
         } else if (argument == kSectorSize || argument.starts_with(std::string(kSectorSize) + "=")) {
             std::string_view value;
             if (argument.size() > kSectorSize.size()) {
@@ -67,12 +72,24 @@ CommandLine ParseCommandLine(int argc, const char* const* argv)
             return Wrong((argument.starts_with("--") ? "unrecognized option '" : "invalid option '") + std::string(argument) + "'");
         }
     }
+    if (result.action == CommandLine::Action::Help || result.action == CommandLine::Action::Version)
+        return result;
+    if (result.json && !inspect)
+        return Wrong("option '--json' goes with '--inspect'");
+    if (inspect) {
+        if (result.terminal)
+            return Wrong("options '--inspect' and '--terminal' do not go together");
+        if (result.files.size() != 2)
+            return Wrong("option '--inspect' needs an IMAGE and an ADDRESS");
+        result.action = CommandLine::Action::Inspect;
+    }
     return result;
 }
 
 std::string UsageText()
 {
     return "Usage: morvane [--terminal] [--sector-size N] [FILE...]\n"
+           "  or:  morvane --inspect [--json] [--sector-size N] IMAGE ADDRESS\n"
            "Show a disk one sector at a time as hexadecimal text, aware of the FAT and\n"
            "exFAT file systems.\n"
            "\n"
@@ -80,11 +97,19 @@ std::string UsageText()
            "drive after PHYSICALDRIVE0 to PHYSICALDRIVE9; the last one is shown first.\n"
            "Nothing is ever written.\n"
            "\n"
+           "With --inspect, print what each field of the sector holding the hexadecimal\n"
+           "byte ADDRESS of IMAGE means, one field a line: offset, length, name, bytes,\n"
+           "value, meaning and problem, separated by tabs.\n"
+           "\n"
            "      --sector-size N  read image files in sectors of N bytes (512, 1024, 2048\n"
            "                       or 4096); by default the size a FAT boot record at the\n"
            "                       start of the file states, else 512\n"
            "      --terminal       show the window in this terminal, as over SSH; the\n"
            "                       default in a terminal without a display\n"
+           "      --inspect        print the fields of one sector instead of showing the\n"
+           "                       window; status 2 when IMAGE cannot be read or ADDRESS\n"
+           "                       does not lie in it\n"
+           "      --json           with --inspect, one JSON object a line\n"
            "      --help           show this help and exit\n"
            "      --version        show the version and exit\n"
            "      --               end of options: what follows are files\n";
@@ -108,6 +133,7 @@ int AnswerWithoutWindow(const CommandLine& commandLine)
         PutShownLines(stderr, UsageText());
         return kWrongUsage;
     case CommandLine::Action::Run:
+    case CommandLine::Action::Inspect:
         break;
     }
     return -1;

@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
-// The command line, `morvane [--terminal] [--sector-size N] [FILE...]`, read
-// the way GNU programs read theirs and before the toolkit starts, so that
-// --help, --version and a wrong option need no display. Nothing here knows Qt.
+// The command line, `morvane [--terminal] [--sector-size N] [FILE...]` or
+// `morvane --inspect [--json] [--sector-size N] IMAGE ADDRESS`, read the way
+// GNU programs read theirs and before the toolkit starts, so that --help,
+// --version, --inspect and a wrong option need no display. Nothing here
+// knows Qt.
 struct CommandLine {
-    enum class Action { Run, Help, Version, Wrong };
+    enum class Action { Run, Help, Version, Wrong, Inspect };
     Action action = Action::Run;
     std::uint32_t sectorSize = 0;    // 0: not given
     bool terminal = false;           // --terminal: the window in this terminal
-    std::vector<std::string> files;  // in the order given
+    bool json = false;               // --json: --inspect's rows as JSON Lines
+    std::vector<std::string> files;  // in the order given; for Inspect, IMAGE and ADDRESS
     std::string complaint;           // for Wrong: what was wrong, one line
 };
 
@@ -24,5 +27,6 @@ std::string VersionText();
 
 // Handles --help, --version and a wrong option: writes the text to standard
 // output or standard error, control characters of what it echoes shown, and
-// gives the exit status (0 or 2). Gives -1 when the program is to run.
+// gives the exit status (0 or 2). Gives -1 when the program is to run or to
+// inspect.
 int AnswerWithoutWindow(const CommandLine& commandLine);

@@ -2,6 +2,7 @@
 
 #include "CKeldraApp.h"
 #include "CommandLine.h"
+#include "InspectCommand.h"
 #include "MorvaneResources.h"
 #include "ProgramDevices.h"
 #include "WindowSystemChoice.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (const int status = AnswerWithoutWindow(commandLine); status >= 0)
         return status;
+    if (commandLine.action == CommandLine::Action::Inspect)
+        return RunInspectCommand(commandLine);
     const WindowSystemChoice choice = ChooseWindowSystem(ProcessSurroundings(commandLine.terminal));
     if (choice == WindowSystemChoice::Neither) {
         PutShownLine(stderr, kNowhereToShow);

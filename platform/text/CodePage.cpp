@@ -311,3 +311,12 @@ void AppendUtf8(std::string& out, char32_t ch)
         out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
     }
 }
+
+std::string MultiByteToUtf8(std::string_view multiByte)
+{
+    std::string utf8;
+    utf8.reserve(multiByte.size() * 2);
+    for (const char32_t ch : MultiByteToUtf32(multiByte))
+        AppendUtf8(utf8, ch);
+    return utf8;
+}

@@ -37,3 +37,6 @@ std::u32string Utf8ToUtf32(std::string_view utf8);
 std::u32string MultiByteToUtf32(std::string_view multiByte);
 // Appends a character as UTF-8.
 void AppendUtf8(std::string& out, char32_t ch);
+// Code page 932 bytes as UTF-8, for what the program writes to standard
+// output: as MultiByteToUtf32 reads them.
+std::string MultiByteToUtf8(std::string_view multiByte);

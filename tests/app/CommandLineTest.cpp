@@ -31,6 +31,7 @@ struct ParseCase {
     std::uint32_t sectorSize;
     std::vector<std::string> files;
     bool terminal = false;
+    bool json = false;
     friend void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -56,6 +57,15 @@ const ParseCase kParseCases[] = {
     {"SectorSizeNotANumber", {"--sector-size=big"}, Action::Wrong, 0, {}},
     {"SectorSizeWithSign", {"--sector-size=+512"}, Action::Wrong, 0, {}},
     {"SectorSizeEmpty", {"--sector-size="}, Action::Wrong, 0, {}},
+    {"Inspect", {"--inspect", "a.img", "1f"}, Action::Inspect, 0, {"a.img", "1f"}},
+    {"InspectAsJsonInAnyOrder", {"--json", "a.img", "--sector-size=4096", "--inspect", "0"}, Action::Inspect, 4096,
+     {"a.img", "0"}, false, true},
+    {"InspectAddressAfterDoubleDash", {"--inspect", "--", "-a.img", "-1"}, Action::Inspect, 0, {"-a.img", "-1"}},
+    {"InspectNeedsAnAddress", {"--inspect", "a.img"}, Action::Wrong, 0, {}},
+    {"InspectTakesOneImage", {"--inspect", "a.img", "b.img", "0"}, Action::Wrong, 0, {}},
+    {"JsonNeedsInspect", {"--json", "a.img"}, Action::Wrong, 0, {}},
+    {"InspectIsNoWindow", {"--inspect", "--terminal", "a.img", "0"}, Action::Wrong, 0, {}},
+    {"HelpBeatsInspect", {"--inspect", "--help"}, Action::Help, 0, {}},
 };
 
 class ParseCommandLineTable : public testing::TestWithParam<ParseCase> {};
@@ -74,6 +84,7 @@ TEST_P(ParseCommandLineTable, ReadsOptionsAndFiles)
     EXPECT_EQ(line.sectorSize, c.sectorSize);
     EXPECT_EQ(line.files, c.files);
     EXPECT_EQ(line.terminal, c.terminal);
+    EXPECT_EQ(line.json, c.json);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseCommandLineTable, testing::ValuesIn(kParseCases),
@@ -116,6 +127,7 @@ Outcome RunProgram(const std::string& arguments, const std::string& launcher = "
 // change to what the program tells its users, and shows up here.
 constexpr const char* kUsage =
     "Usage: morvane [--terminal] [--sector-size N] [FILE...]\n"
+    "  or:  morvane --inspect [--json] [--sector-size N] IMAGE ADDRESS\n"
     "Show a disk one sector at a time as hexadecimal text, aware of the FAT and\n"
     "exFAT file systems.\n"
     "\n"
@@ -123,11 +135,19 @@ constexpr const char* kUsage =
     "drive after PHYSICALDRIVE0 to PHYSICALDRIVE9; the last one is shown first.\n"
     "Nothing is ever written.\n"
     "\n"
+    "With --inspect, print what each field of the sector holding the hexadecimal\n"
+    "byte ADDRESS of IMAGE means, one field a line: offset, length, name, bytes,\n"
+    "value, meaning and problem, separated by tabs.\n"
+    "\n"
     "      --sector-size N  read image files in sectors of N bytes (512, 1024, 2048\n"
     "                       or 4096); by default the size a FAT boot record at the\n"
     "                       start of the file states, else 512\n"
     "      --terminal       show the window in this terminal, as over SSH; the\n"
     "                       default in a terminal without a display\n"
+    "      --inspect        print the fields of one sector instead of showing the\n"
+    "                       window; status 2 when IMAGE cannot be read or ADDRESS\n"
+    "                       does not lie in it\n"
+    "      --json           with --inspect, one JSON object a line\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "      --               end of options: what follows are files\n";

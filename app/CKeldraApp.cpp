@@ -7,6 +7,7 @@
 #include "platform/dialog/ResourceModule.h"
 #include "ui/CFindDlg.h"
 #include "ui/CKeldraDlg.h"
+#include "ui/CStructureDlg.h"
 #include "ui/ResourceIds.h"
 
 CKeldraApp::CKeldraApp() = default;
@@ -61,6 +62,15 @@ BOOL CKeldraApp::ProcessMessageFilter(int code, MSG* msg)
         CWnd* find = keldra != nullptr ? keldra->GetFindWindow() : nullptr;
         if (find != nullptr && msg->wParam == VK_F3 &&
             (msg->hwnd == find->GetSafeHwnd() || find->IsChild(CWnd::FromHandle(msg->hwnd))) &&
+            TranslateAccelerator(main, m_accelTable, msg) != 0)
+            return TRUE;
+        // The structure window shows the page on display, so it takes the
+        // page keys as the main window does, the arrows moving in its list;
+        // in a terminal, where it lies over the main window, they are the
+        // only way on to the next sector while it is open.
+        CWnd* structure = keldra != nullptr ? keldra->GetStructureWindow() : nullptr;
+        if (structure != nullptr && (msg->wParam == VK_PRIOR || msg->wParam == VK_NEXT) &&
+            (msg->hwnd == structure->GetSafeHwnd() || structure->IsChild(CWnd::FromHandle(msg->hwnd))) &&
             TranslateAccelerator(main, m_accelTable, msg) != 0)
             return TRUE;
     }

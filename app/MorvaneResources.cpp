@@ -96,6 +96,19 @@ constexpr DialogItemTemplate kFileListItems[] = {
     {kButtonClass, IDCANCEL, "閉じる", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 303, 226, 50, 14},
 };
 
+// The structure window: a row for each field of the page on display, what
+// the page holds and where the drive and its boot record disagree, and the
+// field chosen, named for screen readers.
+constexpr DialogItemTemplate kStructureItems[] = {
+    {kStaticClass, IDC_STRUCTURE_STATUS, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 7, 346, 16},
+    {kStaticClass, -1, "フィールド(&I):", kLabel | SS_LEFT, 0, 7, 26, 120, 8},
+    {kListViewClass, IDC_STRUCTURE_ROWS, "",
+     kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP, 0, 7, 36, 346,
+     160},
+    {kStaticClass, IDC_STRUCTURE_FIELD, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 203, 290, 8},
+    {kButtonClass, IDCANCEL, "閉じる", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 303, 200, 50, 14},
+};
+
 // The find window: what to look for and how, the buttons, how far the
 // search has come and the sectors it could not read. Each field's label
 // stands before it, so that screen readers name the field by it. The labels
@@ -138,6 +151,8 @@ constexpr DialogTemplate kDialogs[] = {
      "ファイル一覧", "MS UI Gothic", 9, 0, 0, 1, kFileListItems},
     {IDD_CHAIN_SCAN, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 240, 64,
      "前のクラスタ", "MS UI Gothic", 9, 0, 0, 1, kChainScanItems},
+    {IDD_STRUCTURE, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 360, 221,
+     "構造", "MS UI Gothic", 9, 0, 0, 1, kStructureItems},
     {IDD_FIND, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 260, 210, "検索", "MS UI Gothic",
      9, 0, 0, 1, kFindItems},
 };
@@ -147,6 +162,7 @@ constexpr StringResource kStrings[] = {
     {IDS_PARTITIONS, "パーティション(&P)..."},
     {IDS_FIND, "検索(&F)..."},
     {IDS_FILE_LIST, "ファイル一覧(&L)..."},
+    {IDS_STRUCTURE, "構造(&T)..."},
     // The framework's prompt when an integer field holds no number.
     {61712, "Enter an integer."},
 };
@@ -163,6 +179,7 @@ constexpr ACCEL kPageKeys[] = {
     {FVIRTKEY | FCONTROL | FNOINVERT, VK_LEFT, ID_PREVIOUS_CLUSTER},
     {FVIRTKEY | FALT | FNOINVERT, VK_LEFT, ID_HISTORY_BACK},
     {FVIRTKEY | FALT | FNOINVERT, VK_RIGHT, ID_HISTORY_FORWARD},
+    {FVIRTKEY | FCONTROL | FNOINVERT, 'T', ID_STRUCTURE},
 };
 
 constexpr AcceleratorTable kAccelerators[] = {

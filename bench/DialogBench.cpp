@@ -36,6 +36,8 @@
 #include "platform/dialog/qt/WindowRecord.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "render/PageText.h"
+#include "ui/CKeldraDlg.h"
+#include "ui/CStructureDlg.h"
 #include "ui/ResourceIds.h"
 
 namespace wd = windowdriver;
@@ -100,6 +102,29 @@ void DialogPages(benchmark::State& state, const std::string& name, const char* s
 }
 
 void BM_DialogPageDownCard(benchmark::State& state) { DialogPages(state, "dialog", "124800"); }
+
+// The same pages with the structure window open beside the dialog: each
+// page is decoded and its rows listed and painted too. Closed after, so
+// that the next round's dialog runs without it.
+void StructurePages(benchmark::State& state, const std::string& name, const char* start)
+{
+    CWnd& dialog = *s_dialog;
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(ID_STRUCTURE, 1), 0);
+    Paint();
+    if (static_cast<CKeldraDlg&>(dialog).GetStructureWindow() == nullptr) {
+        state.SkipWithError("the structure window did not open");
+        return;
+    }
+    // The keys go to the main window, as the user's would.
+    wd::Activate(dialog);
+    DialogPages(state, name, start);
+    if (CStructureDlg* window = static_cast<CKeldraDlg&>(dialog).GetStructureWindow())
+        window->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    Paint();
+}
+
+void BM_StructurePageDownCard(benchmark::State& state) { StructurePages(state, "structure", "124800"); }
+void BM_StructurePageDownAt0(benchmark::State& state) { StructurePages(state, "structure-at0", "0"); }
 
 // The command by itself, then its paint, to show where a page's time goes.
 void BM_CommandThenPaint(benchmark::State& state)
@@ -213,9 +238,17 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(pages);
         benchmark::RegisterBenchmark(("BarePage/card" + suffix).c_str(), BM_BarePageCard)->UseManualTime()->Iterations(pages);
+        benchmark::RegisterBenchmark(("StructurePageDown/card" + suffix).c_str(), BM_StructurePageDownCard)
+            ->UseManualTime()
+            ->Iterations(pages);
+        benchmark::RegisterBenchmark(("DialogPageDown/at-0" + suffix).c_str(), BM_DialogPageDownSparseAt0)
+            ->UseManualTime()
+            ->Iterations(pages);
+        benchmark::RegisterBenchmark(("StructurePageDown/at-0" + suffix).c_str(), BM_StructurePageDownAt0)
+            ->UseManualTime()
+            ->Iterations(pages);
     }
     benchmark::RegisterBenchmark("CommandThenPaint", BM_CommandThenPaint)->UseManualTime()->Iterations(pages);
-    benchmark::RegisterBenchmark("DialogPageDown/at-0", BM_DialogPageDownSparseAt0)->UseManualTime()->Iterations(pages);
     benchmark::RegisterBenchmark("DialogPageDown/beyond-1TiB", BM_DialogPageDownSparseBeyond1TiB)
         ->UseManualTime()
         ->Iterations(pages);
@@ -244,6 +277,13 @@ int main(int argc, char** argv)
     std::printf("  bare sum         %8.1f us\n", bare);
     std::printf("  ratio dialog/bare %.3f (target <= 1.2)\n", bare > 0 ? dialog / bare : 0);
     std::printf("  pages from 0     %8.1f us, from 1 TiB %8.1f us, ratio %.3f\n", at0, far, at0 > 0 ? far / at0 : 0);
+    const double structure = Median(s_pageTimes["structure"]);
+    const double structureAt0 = Median(s_pageTimes["structure-at0"]);
+    std::printf("  with the structure window open: card %8.1f us (p99 %.1f us), ratio to the dialog %.3f (target <= 1.2)\n",
+                structure, Percentile99(s_pageTimes["structure"]), dialog > 0 ? structure / dialog : 0);
+    std::printf("  with the structure window open: up to its paint %8.1f us\n", Median(s_pageTimes["structure-key"]));
+    std::printf("  with the structure window open: from 0 %8.1f us (p99 %.1f us), ratio to the dialog %.3f (target <= 1.2)\n",
+                structureAt0, Percentile99(s_pageTimes["structure-at0"]), at0 > 0 ? structureAt0 / at0 : 0);
     wd::Stop();
     return 0;
 }

@@ -51,6 +51,7 @@
 #include "platform/dialog/terminal/TerminalCaps.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/CKeldraDlg.h"
+#include "ui/CStructureDlg.h"
 #include "ui/ResourceIds.h"
 
 // Last: its macros (columns, lines) would rename words of the headers above.
@@ -129,7 +130,9 @@ TerminalEvent Key(int virtualKey)
     return event;
 }
 
-void TerminalPageDown(benchmark::State& state, const std::string& kind, const char* start)
+// With `structure`, the structure window is open over the main window and
+// follows each page, the keys still going to the main window's dump.
+void TerminalPageDown(benchmark::State& state, const std::string& kind, const char* start, bool structure = false)
 {
     // The terminal's own dialog, made on its back end while it stands in
     // for the desktop's; the application's filter sends its keys to it.
@@ -148,7 +151,17 @@ void TerminalPageDown(benchmark::State& state, const std::string& kind, const ch
         }
         terminal.Feed(Key(VK_RETURN));
         terminal.HandlePending();
-        terminal.SetFocus(dialog.GetDlgItem(IDC_DUMP)->GetSafeHwnd());
+        if (structure) {
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(ID_STRUCTURE, 1), 0);
+            terminal.HandlePending();
+            if (dialog.GetStructureWindow() == nullptr)
+                state.SkipWithError("the structure window did not open");
+        }
+        // With the structure window open, the keys go to its list, which
+        // passes the page keys on to the main window.
+        terminal.SetFocus(structure && dialog.GetStructureWindow() != nullptr
+                              ? dialog.GetStructureWindow()->GetDlgItem(IDC_STRUCTURE_ROWS)->GetSafeHwnd()
+                              : dialog.GetDlgItem(IDC_DUMP)->GetSafeHwnd());
         // As a session sets the terminal up: no newline translation.
         TerminalCaps caps = ReadTerminalCaps();
         caps.newlineReturns = false;
@@ -165,15 +178,17 @@ void TerminalPageDown(benchmark::State& state, const std::string& kind, const ch
             benchmark::DoNotOptimize(bytes.data());
             const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
             state.SetIterationTime(seconds);
-            s_times["terminal/" + kind].push_back(seconds * 1e6);
+            s_times[(structure ? "terminal-structure/" : "terminal/") + kind].push_back(seconds * 1e6);
             state.PauseTiming();
             sent += bytes.size();
             changed += ChangedCellBytes(before, terminal.Grid());
             before = terminal.Grid();
             state.ResumeTiming();
         }
-        s_sentBytes[kind] += sent;
-        s_changedBytes[kind] += changed;
+        if (!structure) {
+            s_sentBytes[kind] += sent;
+            s_changedBytes[kind] += changed;
+        }
         state.counters["bytes_sent"] = benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kAvgIterations);
         state.counters["changed_cell_bytes"] =
             benchmark::Counter(static_cast<double>(changed), benchmark::Counter::kAvgIterations);
@@ -242,6 +257,11 @@ int main(int argc, char** argv)
                                          [name, from](benchmark::State& state) { TerminalPageDown(state, name, from); })
                 ->UseManualTime()
                 ->Iterations(kPages);
+            benchmark::RegisterBenchmark(
+                ("TerminalPageDownWithStructure/" + name + suffix).c_str(),
+                [name, from](benchmark::State& state) { TerminalPageDown(state, name, from, true); })
+                ->UseManualTime()
+                ->Iterations(kPages);
         }
     }
 
@@ -265,6 +285,9 @@ int main(int argc, char** argv)
                     desktop > 0 ? terminal / desktop : 0);
         std::printf("  %-5s bytes sent %7.1f, bytes of the changed cells %7.1f a PageDown, ratio %.3f (goal <= 1.5)\n",
                     kind, steps > 0 ? sent / steps : 0, steps > 0 ? changed / steps : 0, changed > 0 ? sent / changed : 0);
+        const double structure = Median(s_times[std::string("terminal-structure/") + kind]);
+        std::printf("  %-5s terminal with the structure window open %8.1f us, ratio to without %.3f (goal <= 1.2)\n",
+                    kind, structure, terminal > 0 ? structure / terminal : 0);
     }
     s_terminal.reset();
     wd::Stop();

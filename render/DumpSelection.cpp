@@ -91,3 +91,92 @@ int ShownPosition(const CString& page, std::size_t offset)
     }
     return position;
 }
+
+std::vector<TextRange> PageTextPiecesOfBytes(const CString& page, std::size_t first, std::size_t last,
+                                             bool characterColumn)
+{
+    std::vector<TextRange> pieces;
+    const std::string_view text = page.View();
+    if (last < first)
+        return pieces;
+    std::size_t lineStart = LineStart(text, first / RowView::kRowSize);
+    for (std::size_t row = first / RowView::kRowSize; lineStart != std::string_view::npos && row <= last / RowView::kRowSize;
+         ++row) {
+        const std::size_t lineBreak = text.find(kLineBreak, lineStart);
+        const std::size_t lineEnd = lineBreak == std::string_view::npos ? text.size() : lineBreak;
+        const std::size_t groups = text.find(' ', lineStart);
+        if (groups == std::string_view::npos || groups >= lineEnd)
+            break;
+        const std::size_t from = row == first / RowView::kRowSize ? first % RowView::kRowSize : 0;
+        const std::size_t to = row == last / RowView::kRowSize ? last % RowView::kRowSize : RowView::kRowSize - 1;
+        const std::size_t hexStart = HexPosition(text, lineStart, from);
+        const std::size_t hexEnd = std::min(HexPosition(text, lineStart, to) + 2, lineEnd);
+        if (hexStart < hexEnd)
+            pieces.push_back({hexStart, hexEnd});
+        if (characterColumn) {
+            // A partial last row has fewer characters than columns.
+            const std::size_t columnStart = groups + kColumnOffset;
+            const std::size_t charStart = std::min(columnStart + from, lineEnd);
+            const std::size_t charEnd = std::min(columnStart + to + 1, lineEnd);
+            if (charStart < charEnd)
+                pieces.push_back({charStart, charEnd});
+        }
+        lineStart = lineBreak == std::string_view::npos ? std::string_view::npos : lineBreak + kLineBreak.size();
+    }
+    return pieces;
+}
+
+bool ByteAtPageText(const CString& page, std::size_t offset, bool characterColumn, std::size_t& byte)
+{
+    const std::string_view text = page.View();
+    if (offset > text.size())
+        return false;
+    std::size_t row = 0;
+    std::size_t lineStart = 0;
+    for (std::size_t lineBreak = text.find(kLineBreak); lineBreak != std::string_view::npos && lineBreak < offset;
+         lineBreak = text.find(kLineBreak, lineStart)) {
+        // The break's own CR is still the line's end.
+        if (offset < lineBreak + kLineBreak.size() && offset > lineBreak)
+            break;
+        ++row;
+        lineStart = lineBreak + kLineBreak.size();
+    }
+    const std::size_t groups = text.find(' ', lineStart);
+    if (groups == std::string_view::npos)
+        return false;
+    const std::size_t rowFirst = row * RowView::kRowSize;
+    if (offset < groups) {
+        byte = rowFirst;
+        return true;
+    }
+    const std::size_t inGroups = offset - groups;
+    if (inGroups < kColumnOffset - 1) {
+        const std::size_t group = inGroups / kGroupLength;
+        const std::size_t within = inGroups % kGroupLength;
+        byte = rowFirst + group * kGroupSize + (within == 0 ? 0 : (within - 1) / 2);
+        return true;
+    }
+    if (inGroups == kColumnOffset - 1) {
+        byte = rowFirst + RowView::kRowSize - 1;
+        return true;
+    }
+    if (!characterColumn)
+        return false;
+    byte = rowFirst + std::min(inGroups - kColumnOffset, RowView::kRowSize - 1);
+    return true;
+}
+
+std::size_t TextOffsetOfShownPosition(const CString& page, int position)
+{
+    const std::string_view text = page.View();
+    std::size_t i = 0;
+    for (int at = 0; at < position && i < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        if ((byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') || (lead && i + 1 < text.size()))
+            i += 2;
+        else
+            ++i;
+    }
+    return i;
+}

@@ -7,6 +7,7 @@
 
 #include "CFileListDlg.h"
 #include "CFindDlg.h"
+#include "CStructureDlg.h"
 #include "CVolumeFiles.h"
 #include "Formatting.h"
 #include "ResourceIds.h"
@@ -44,6 +45,7 @@ CKeldraDlg::~CKeldraDlg()
 {
     // The windows of their own read through the volume files and listen to
     // this window: they go first.
+    m_structureDlg.reset();
     m_fileList.reset();
     m_findDlg.reset();
 }
@@ -103,6 +105,8 @@ const CMessageMap* CKeldraDlg::GetMessageMap() const
         Map::OnCommand(ID_PREVIOUS_CLUSTER, &CKeldraDlg::OnPreviousCluster),
         Map::OnCommand(ID_HISTORY_BACK, &CKeldraDlg::OnHistoryBack),
         Map::OnCommand(ID_HISTORY_FORWARD, &CKeldraDlg::OnHistoryForward),
+        Map::OnCommand(ID_STRUCTURE, &CKeldraDlg::OnStructure),
+        Map::OnNotifyMessage(EN_SELCHANGE, IDC_DUMP, &CKeldraDlg::OnEnSelchangeDump),
         Map::OnDropFiles(&CKeldraDlg::OnDropFiles),
     };
     static const Map map(CDialog::GetMessageMap(), entries);
@@ -120,7 +124,8 @@ BOOL CKeldraDlg::OnInitDialog()
             systemMenu->AppendMenu(MF_SEPARATOR);
             // The windows of their own come before the About item.
             for (const auto& [id, text] : {std::pair{IDM_PARTITIONS, IDS_PARTITIONS}, std::pair{IDM_FIND, IDS_FIND},
-                                           std::pair{IDM_FILE_LIST, IDS_FILE_LIST}}) {
+                                           std::pair{IDM_FILE_LIST, IDS_FILE_LIST},
+                                           std::pair{IDM_STRUCTURE, IDS_STRUCTURE}}) {
                 CString itemText;
                 AfxLoadString(text, itemText);
                 systemMenu->AppendMenu(MF_STRING, id, itemText);

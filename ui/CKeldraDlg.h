@@ -21,6 +21,7 @@
 class CFileListDlg;
 class CVolumeFiles;
 class CFindDlg;
+class CStructureDlg;
 
 // The program's window: a drive list with the volume summary, and the dump
 // of one sector with the commands that move through the disk.
@@ -49,6 +50,9 @@ public:
     CVolumeFiles& GetVolumeFiles() override { return *m_volumeFiles; }
     void ShowCluster(std::uint32_t cluster, bool asDirectory) override;
     void ShowHit(std::int64_t address, std::size_t length) override;
+    std::span<const std::uint8_t> GetPageBytes() const override { return m_pageBytes; }
+    bool IsShowingDirectory() const override { return m_showDirectory != 0; }
+    void MarkBytes(std::int64_t address, std::size_t length, bool caretToStart) override;
     void AddVolumeListener(IVolumeListener& listener) override;
     void RemoveVolumeListener(IVolumeListener& listener) override;
     // Drops what is known of the files of the volume, as when another drive
@@ -59,6 +63,8 @@ public:
     // The find window once it has been opened, else null; it takes F3 and
     // Shift+F3 as the main window does.
     CFindDlg* GetFindWindow() { return m_findDlg.get(); }
+    // The open structure window, or null.
+    CStructureDlg* GetStructureWindow();
 
 
 protected:
@@ -102,6 +108,11 @@ protected:
     bool m_revisiting = false; // the page being shown is a step of the history
     std::unique_ptr<CFileListDlg> m_fileList;
     std::unique_ptr<CFindDlg> m_findDlg;
+    std::unique_ptr<CStructureDlg> m_structureDlg;
+    // The page on display as read, at m_pageAddress, for the windows of
+    // their own; empty when none is.
+    std::vector<std::uint8_t> m_pageBytes;
+    std::int64_t m_pageAddress = -1;
 
 private:
     void OnSysCommand(UINT id, LPARAM param);
@@ -124,12 +135,14 @@ private:
     void OnDropFiles(HDROP drop);
     // The windows of their own and the keys that step along (each in a file
     // of its own: CKeldraDlgPartitions.cpp, CKeldraDlgFind.cpp,
-    // CKeldraDlgFileList.cpp).
+    // CKeldraDlgFileList.cpp, CKeldraDlgStructure.cpp).
     void OnPartitions();
     void OnFind();
     void OnFindNext();
     void OnFindPrevious();
     void OnFileList();
+    void OnStructure();
+    void OnEnSelchangeDump(NMHDR* header, LRESULT* result);
     void OnNextCluster();
     void OnPreviousCluster();
     void StepChain(bool backwards);

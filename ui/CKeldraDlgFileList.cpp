@@ -65,6 +65,8 @@ CFileListDlg* CKeldraDlg::GetFileListWindow()
 void CKeldraDlg::ForgetVolume()
 {
     m_volumeFiles->Forget();
+    m_pageBytes.clear();
+    m_pageAddress = -1;
     const std::vector<IVolumeListener*> listeners = m_volumeListeners;
     for (IVolumeListener* listener : listeners)
         listener->OnVolumeChanged();

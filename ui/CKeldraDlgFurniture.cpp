@@ -32,6 +32,9 @@ void CKeldraDlg::OnSysCommand(UINT id, LPARAM /*param*/)
     case IDM_FILE_LIST:
         OnFileList();
         break;
+    case IDM_STRUCTURE:
+        OnStructure();
+        break;
     default:
         Default();
     }

@@ -40,6 +40,8 @@ bool CKeldraDlg::ShowPage(std::int64_t address)
     producers.dirEntryHead = exFat ? FormatExFatEntryHead : FormatDirEntryHead;
     producers.dirEntryTail = exFat ? FormatExFatEntryTail : FormatDirEntryTail;
     m_dumpEdit.SetWindowText(FormatPageText(aligned, sector.get(), info.bytesPerSector, interpretation, producers));
+    m_pageBytes.assign(sector.get(), sector.get() + info.bytesPerSector);
+    m_pageAddress = aligned;
     if (!m_revisiting)
         m_history.Record(CurrentStep(), m_paging);
     // A copy: a listener may come or go while it is told.

@@ -9,12 +9,14 @@ inline constexpr unsigned IDD_PARTITIONS = 103;
 inline constexpr unsigned IDD_FIND = 104;
 inline constexpr unsigned IDD_FILE_LIST = 105;
 inline constexpr unsigned IDD_CHAIN_SCAN = 106;
+inline constexpr unsigned IDD_STRUCTURE = 107;
 
 // Strings.
 inline constexpr unsigned IDS_ABOUTBOX = 101;
 inline constexpr unsigned IDS_PARTITIONS = 110;
 inline constexpr unsigned IDS_FIND = 111;
 inline constexpr unsigned IDS_FILE_LIST = 112;
+inline constexpr unsigned IDS_STRUCTURE = 113;
 
 // Icon and accelerator table.
 inline constexpr unsigned IDR_MAINFRAME = 128;
@@ -25,6 +27,7 @@ inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 inline constexpr unsigned IDM_PARTITIONS = 0x0020;
 inline constexpr unsigned IDM_FIND = 0x0030;
 inline constexpr unsigned IDM_FILE_LIST = 0x0040;
+inline constexpr unsigned IDM_STRUCTURE = 0x0050;
 
 // Controls of the main dialog.
 inline constexpr int IDC_DUMP = 1000;
@@ -66,6 +69,11 @@ inline constexpr int IDC_FILE_PROGRESS_TEXT = 1304;
 inline constexpr int IDC_CHAIN_SCAN_TEXT = 1400;
 inline constexpr int IDC_CHAIN_SCAN_PROGRESS = 1401;
 
+// Controls of the structure window.
+inline constexpr int IDC_STRUCTURE_ROWS = 1500;
+inline constexpr int IDC_STRUCTURE_STATUS = 1501;
+inline constexpr int IDC_STRUCTURE_FIELD = 1502;
+
 // Commands of the page keys.
 inline constexpr unsigned ID_PAGE_UP = 32771;
 inline constexpr unsigned ID_PAGE_DOWN = 32772;
@@ -79,6 +87,8 @@ inline constexpr unsigned ID_NEXT_CLUSTER = 32778;      // Ctrl+Right
 inline constexpr unsigned ID_PREVIOUS_CLUSTER = 32779;  // Ctrl+Left
 inline constexpr unsigned ID_HISTORY_BACK = 32780;      // Alt+Left
 inline constexpr unsigned ID_HISTORY_FORWARD = 32781;   // Alt+Right
+// Not Ctrl+I or Ctrl+M, which a terminal sends as Tab and Enter.
+inline constexpr unsigned ID_STRUCTURE = 32782;         // Ctrl+T
 
 // Controls of the find window.
 inline constexpr int IDC_FIND_PATTERN = 1100;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/text/CString.h"
 
@@ -17,9 +18,12 @@ public:
     virtual void OnPageShown(std::int64_t address) = 0;
     // Another drive or volume is shown: what was known of the last is gone.
     virtual void OnVolumeChanged() = 0;
+    // The user put the dump's caret (a click, the arrows) on the byte at
+    // `address` of the page on display.
+    virtual void OnDumpCaretMoved(std::int64_t /*address*/) {}
 };
 
-// What a window of its own (find, files) may ask of the main window: the
+// What a window of its own (find, files, structure) may ask of the main window: the
 // volume shown and where, and to show a place of it. The main window names
 // no window of its own; each listens for what it needs.
 class IVolumeView {
@@ -40,6 +44,18 @@ public:
     // pressed, and selects the hit's `length` bytes in the dump, up to the
     // page's end.
     virtual void ShowHit(std::int64_t address, std::size_t length) = 0;
+
+    // The bytes of the page on display as they were read to show it, or
+    // none; valid until the next page or volume.
+    virtual std::span<const std::uint8_t> GetPageBytes() const = 0;
+    // Whether the page is shown as directory entries.
+    virtual bool IsShowingDirectory() const = 0;
+    // Marks `length` bytes from `address` of the page on display in the
+    // dump, the digits and, where the column shows them, the characters of
+    // each row, in place of what was marked; outside the page, or with
+    // `length` 0, nothing is marked. `caretToStart` puts the dump's caret
+    // before the first digit, which brings the bytes into view.
+    virtual void MarkBytes(std::int64_t address, std::size_t length, bool caretToStart) = 0;
 
     // A listener hears of each page and volume until it is removed.
     virtual void AddVolumeListener(IVolumeListener& listener) = 0;

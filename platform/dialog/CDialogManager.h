@@ -81,6 +81,12 @@ public:
     LRESULT SendCommand(HWND window, WORD id, WORD code) const;
     // The state of a control, or null for a window without one.
     const CControlModel* GetControlModel(HWND window) const;
+    // Marks ranges of a multi-line edit's text (CEditModel), in place of
+    // those it marked; nothing for a window of another kind.
+    void SetEditMarks(HWND edit, std::span<const EditMark> marks);
+    // The program has just set the window's text: a multi-line edit's
+    // caret goes to the start, its selection and marks with the old text.
+    void OnTextSet(HWND window);
     // A combo box's window: its field with the dropped list below.
     RECT GetWindowRect(HWND window) const;
     void MoveWindow(HWND window, const RECT& rect, bool repaint);

@@ -2,6 +2,7 @@
 // control messages from each control's model, has the window system show
 // what changed, and turns what the user did into the model and the dialog's
 // notifications.
+#include <algorithm>
 #include <cstring>
 
 #include "CDialogManager.h"
@@ -97,6 +98,27 @@ const CControlModel* CDialogManager::GetControlModel(HWND window) const
 {
     const Record* record = Find(window);
     return record != nullptr ? record->model.get() : nullptr;
+}
+
+void CDialogManager::SetEditMarks(HWND edit, std::span<const EditMark> marks)
+{
+    Record* record = Find(edit);
+    if (record == nullptr || !record->model || record->kind != ControlKind::MultiLineEdit ||
+        GetWindowSystem() == nullptr)
+        return;
+    record->model->Edit().SetMarks(GetWindowSystem()->GetWindowText(edit), marks);
+    Show(edit, *record->model, {ControlChange::What::Marks});
+}
+
+void CDialogManager::OnTextSet(HWND window)
+{
+    Record* record = Find(window);
+    if (record == nullptr || !record->model || record->kind != ControlKind::MultiLineEdit)
+        return;
+    // The back end put its caret at the start with the text; only marks
+    // that were shown need showing gone.
+    if (record->model->Edit().ForgetText())
+        Show(window, *record->model, {ControlChange::What::Marks});
 }
 
 LRESULT CDialogManager::SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -258,6 +280,18 @@ void CDialogManager::OnControlInput(HWND control, const ControlInput& input)
         NotifyCommand(control, BN_CLICKED);
         return;
     case ControlInput::What::TextEdited: NotifyCommand(control, EN_CHANGE); return;
+    case ControlInput::What::SelectionMoved: {
+        if (model == nullptr || model->GetKind() != CControlModel::Kind::Edit)
+            return;
+        model->Edit().SetSelection(GetWindowSystem()->GetWindowText(control), input.value, input.focused);
+        SELCHANGE change;
+        change.nmhdr.code = EN_SELCHANGE;
+        change.chrg.cpMin = std::min(model->Edit().SelectionStart(), model->Edit().SelectionEnd());
+        change.chrg.cpMax = std::max(model->Edit().SelectionStart(), model->Edit().SelectionEnd());
+        change.seltyp = change.chrg.cpMin < change.chrg.cpMax ? SEL_TEXT : SEL_EMPTY;
+        NotifyParent(control, change.nmhdr);
+        return;
+    }
     case ControlInput::What::ComboSelection:
     case ControlInput::What::ComboChosen:
         if (combo == nullptr)

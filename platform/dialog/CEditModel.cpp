@@ -24,3 +24,24 @@ void CEditModel::SetSelection(const CString& text, int start, int end)
     m_start = std::clamp(start, 0, length);
     m_end = end < 0 || end > length ? length : end;
 }
+
+void CEditModel::SetMarks(const CString& text, std::span<const EditMark> marks)
+{
+    const int length = ShownLength(text);
+    m_marks.clear();
+    for (const EditMark& mark : marks) {
+        const int start = std::clamp(mark.start, 0, length);
+        const int end = std::clamp(mark.end, 0, length);
+        if (start < end)
+            m_marks.push_back({start, end});
+    }
+}
+
+bool CEditModel::ForgetText()
+{
+    m_start = 0;
+    m_end = 0;
+    const bool marked = !m_marks.empty();
+    m_marks.clear();
+    return marked;
+}

@@ -109,8 +109,11 @@ BOOL CWnd::IsChild(const CWnd* window) const
 
 void CWnd::SetWindowText(const char* text)
 {
-    if (m_hWnd != nullptr)
-        System()->SetWindowText(m_hWnd, CString(text));
+    if (m_hWnd == nullptr)
+        return;
+    System()->SetWindowText(m_hWnd, CString(text));
+    if (Manager() != nullptr)
+        Manager()->OnTextSet(m_hWnd);
 }
 
 void CWnd::GetWindowText(CString& text) const

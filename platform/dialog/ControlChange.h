@@ -10,6 +10,7 @@ struct ControlChange {
         All,            // everything, as when the control is made
         Check,          // a check box's state
         Selection,      // an edit's selected text, a combo box's or a list's selection
+        Marks,          // a multi-line edit's marked ranges
         Value,          // a progress bar's range and position
         ItemInserted,   // a combo box's item `first`
         RowsInserted,   // a list's rows `first` to `last`
@@ -30,6 +31,7 @@ struct ControlInput {
     enum class What {
         Clicked,         // a button pressed; `value` a check box's new state
         TextEdited,      // an edit's text typed into
+        SelectionMoved,  // a multi-line edit's selection now runs from `value` (the anchor) to `focused` (the caret)
         ComboSelection,  // a combo box's selection moved to item `value` (-1: none)
         ComboChosen,     // item `value` chosen from a combo box's list
         ListState,       // a list's selected row `value` and focused row `focused` (-1: none)

@@ -115,6 +115,22 @@ inline constexpr WORD CBN_SELENDOK = 9;
 // The user changed an edit's text (never sent for the program's own
 // SetWindowText).
 inline constexpr WORD EN_CHANGE = 0x0300;
+// The user moved the caret or the selection of a multi-line edit (a click,
+// the arrows): a WM_NOTIFY whose record is a SELCHANGE, as a rich edit
+// sends it. Never sent for the program's own EM_SETSEL or SetWindowText.
+inline constexpr UINT EN_SELCHANGE = 0x0702;
+// A range of an edit's positions, cpMin <= cpMax.
+struct CHARRANGE {
+    LONG cpMin = 0;
+    LONG cpMax = 0;
+};
+inline constexpr WORD SEL_EMPTY = 0x0000;
+inline constexpr WORD SEL_TEXT = 0x0001;
+struct SELCHANGE {
+    NMHDR nmhdr;
+    CHARRANGE chrg;
+    WORD seltyp = SEL_EMPTY;
+};
 // The high word of a command that an accelerator produced.
 inline constexpr WORD kAcceleratorNotification = 1;
 

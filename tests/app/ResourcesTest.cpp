@@ -83,7 +83,7 @@ TEST(Resources, PageKeysWithoutModifiersThenTheKeysOfTheWindowsOfTheirOwn)
         {0, VK_F3, ID_FIND_NEXT},            {FSHIFT, VK_F3, ID_FIND_PREVIOUS},
         {FCONTROL, 'L', ID_FILE_LIST},       {FCONTROL, VK_RIGHT, ID_NEXT_CLUSTER},
         {FCONTROL, VK_LEFT, ID_PREVIOUS_CLUSTER}, {FALT, VK_LEFT, ID_HISTORY_BACK},
-        {FALT, VK_RIGHT, ID_HISTORY_FORWARD},
+        {FALT, VK_RIGHT, ID_HISTORY_FORWARD},    {FCONTROL, 'T', ID_STRUCTURE},
     };
     ASSERT_EQ(table->entries.size(), std::size(kExpected));
     for (std::size_t i = 0; i < std::size(kExpected); ++i) {

@@ -366,6 +366,56 @@ TEST_F(DialogFramework, ReadOnlyDumpSelectsAndCopies)
     EXPECT_EQ(wd::SelectedText(m_dialog.m_dump), "00000000");
 }
 
+// Two rows of a dump: 11 positions and a break, then 11 more.
+constexpr const char* kTwoRows = "00000000 41\r\n00000010 42";
+
+TEST_F(DialogFramework, DumpTellsTheDialogWhereTheUserMovesItsCaret)
+{
+    m_dialog.m_dump.SetWindowText(kTwoRows);
+    wd::ClickEditPosition(m_dialog.m_dump, 9);
+    wd::PressKey(m_dialog, VK_RIGHT);
+    // Down keeps the column: from 0x41's second digit to 0x42's.
+    wd::PressKey(m_dialog, VK_DOWN);
+    wd::PressKey(m_dialog, VK_RIGHT, wd::kShift);
+    EXPECT_EQ(m_dialog.m_selectionsMoved, (std::vector<std::string>{"9-9", "10-10", "22-22", "22-23"}));
+    EXPECT_EQ(wd::SelectedText(m_dialog.m_dump), "2");
+}
+
+TEST_F(DialogFramework, DumpSaysNothingOfTheProgramsOwnSelectionOrText)
+{
+    m_dialog.m_dump.SetWindowText(kTwoRows);
+    wd::ClickEditPosition(m_dialog.m_dump, 3);
+    m_dialog.m_selectionsMoved.clear();
+    m_dialog.m_dump.SetSel(12, 20);
+    m_dialog.m_dump.SetWindowText("00000020 43");
+    wd::ProcessEvents();
+    EXPECT_TRUE(m_dialog.m_selectionsMoved.empty());
+    // The new text puts the caret at its start: Right goes on from there.
+    wd::Focus(m_dialog.m_dump);
+    wd::PressKey(m_dialog, VK_RIGHT);
+    EXPECT_EQ(m_dialog.m_selectionsMoved, std::vector<std::string>{"1-1"});
+}
+
+TEST_F(DialogFramework, DumpMarksRangesApartFromItsSelection)
+{
+    m_dialog.m_dump.SetWindowText(wd::FromUtf8("00000000 41 漢字\r\n00000010 42"));
+    // Byte 0x41 and its character on the first row, 0x42 on the second.
+    const EditMark marks[] = {{9, 11}, {12, 14}, {24, 26}};
+    m_dialog.m_dump.SetMarks(marks);
+    m_dialog.m_dump.SetSel(0, 8);
+    EXPECT_EQ(wd::MarkedTexts(m_dialog.m_dump), (std::vector<std::string>{"41", "漢字", "42"}));
+    EXPECT_EQ(wd::SelectedText(m_dialog.m_dump), "00000000");
+    // Another text takes the marks with the old one.
+    m_dialog.m_dump.SetWindowText("00000020 43");
+    EXPECT_TRUE(wd::MarkedTexts(m_dialog.m_dump).empty());
+    // Marks past the text's end are cut to it; none clears them.
+    const EditMark past[] = {{9, 99}};
+    m_dialog.m_dump.SetMarks(past);
+    EXPECT_EQ(wd::MarkedTexts(m_dialog.m_dump), std::vector<std::string>{"43"});
+    m_dialog.m_dump.SetMarks({});
+    EXPECT_TRUE(wd::MarkedTexts(m_dialog.m_dump).empty());
+}
+
 #if MORVANE_DESKTOP_BACK_END
 // Fonts, pixels and the accessibility layer are the desktop's alone.
 TEST_F(DialogFramework, DialogUnitsScaleByTheFontsBaseUnits)

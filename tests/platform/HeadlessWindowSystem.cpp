@@ -16,6 +16,7 @@ const char* NameOf(ControlChange::What what)
     case What::All: return "All";
     case What::Check: return "Check";
     case What::Selection: return "Selection";
+    case What::Marks: return "Marks";
     case What::Value: return "Value";
     case What::ItemInserted: return "ItemInserted";
     case What::RowsInserted: return "RowsInserted";

@@ -28,6 +28,8 @@ public:
     CString m_lastText = "last";
 
     std::vector<std::string> m_handled;
+    // Each EN_SELCHANGE of the dump: "first-last" of the selection.
+    std::vector<std::string> m_selectionsMoved;
     std::vector<UINT> m_messages;
     std::vector<WPARAM> m_sysCommands;
 
@@ -56,6 +58,7 @@ protected:
             Map::OnCommand(kPageUpCommand, &CTestDialog::OnPageUp),
             Map::OnCommand(kPageDownCommand, &CTestDialog::OnPageDown),
             Map::OnEnChange(kNumberBox, &CTestDialog::OnNumberChanged),
+            Map::OnNotifyMessage(EN_SELCHANGE, kDump, &CTestDialog::OnDumpSelectionMoved),
         };
         static const Map map(CDialog::GetMessageMap(), entries);
         return &map;
@@ -76,6 +79,11 @@ private:
     void OnPageUp() { m_handled.push_back("pageup"); }
     void OnPageDown() { m_handled.push_back("pagedown"); }
     void OnCheck() { m_handled.push_back("check"); }
+    void OnDumpSelectionMoved(NMHDR* header, LRESULT* /*result*/)
+    {
+        const auto* change = reinterpret_cast<const SELCHANGE*>(header);
+        m_selectionsMoved.push_back(std::to_string(change->chrg.cpMin) + "-" + std::to_string(change->chrg.cpMax));
+    }
     void OnNumberChanged()
     {
         CString text;

@@ -1,4 +1,4 @@
-// The find and files windows open beside the main window, inside the screen,
+// The find, files and structure windows open beside the main window, inside the screen,
 // so that the page they drive stays in view; the partition window, which is
 // modal, stays centred over it. Run on the offscreen platform at its own
 // screen size and at one that a test configuration gives.
@@ -36,6 +36,7 @@ struct CompanionCase {
 const CompanionCase kCompanions[] = {
     {"Files", 'L', "ファイル一覧"},
     {"Find", 'F', "検索"},
+    {"Structure", 'T', "構造"},
 };
 
 class CompanionPlacement : public ::testing::TestWithParam<CompanionCase> {

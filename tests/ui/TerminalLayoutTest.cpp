@@ -21,6 +21,8 @@
 #include "ui/CFileListDlg.h"
 #include "ui/CFindDlg.h"
 #include "ui/CKeldraDlg.h"
+#include "ui/CStructureDlg.h"
+#include "platform/dialog/CDialogManager.h"
 #include "ui/ResourceIds.h"
 
 namespace {
@@ -113,6 +115,39 @@ TEST_P(TerminalScreens, FindAndFilesWindowsFitCentredOverTheMainWindow)
     });
 }
 
+TEST_P(TerminalScreens, StructureWindowFitsItsRowsReadAndItsKeysMarkTheDump)
+{
+    const ScreenSize size = GetParam();
+    const std::string name = "structure " + SizeName(size);
+    Run(size.columns, size.rows, [&](CKeldraDlg& dialog) {
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_BPB, BN_CLICKED), 0);
+        Press('T', kModCtrl);
+        ASSERT_NE(dialog.GetStructureWindow(), nullptr);
+        CStructureDlg& structure = *dialog.GetStructureWindow();
+        const HWND window = structure.GetSafeHwnd();
+        Dump("structure-" + SizeName(size));
+        ExpectUsableLayout(window, IDD_STRUCTURE, name);
+        const CellRect rows = System().CellsOf(structure.GetDlgItem(IDC_STRUCTURE_ROWS)->GetSafeHwnd());
+        const std::string shown = Read(System().Paint(), rows);
+        // The offset, length, name and bytes of a field show side by side.
+        for (const char* text : {"オフセット", "BS_jmpBoot", "0x0b    2 BPB_BytsPerSec", "eb 3c 90"})
+            EXPECT_NE(shown.find(text), std::string::npos) << name << ": " << text << "\n" << shown;
+        ExpectTabReachesEach(window, IDD_STRUCTURE, name);
+
+        // Down in the list: the structure's own row, then the jump's three
+        // bytes, marked in the dump's digits and characters.
+        structure.GetDlgItem(IDC_STRUCTURE_ROWS)->SetFocus();
+        Press(VK_DOWN);
+        Press(VK_DOWN);
+        EXPECT_EQ(Shown(structure.GetDlgItem(IDC_STRUCTURE_FIELD)->GetSafeHwnd()), "オフセット 0x00, 3 バイト: BS_jmpBoot");
+        const CControlModel* dump = AfxGetDialogManager()->GetControlModel(dialog.GetDlgItem(IDC_DUMP)->GetSafeHwnd());
+        ASSERT_NE(dump, nullptr);
+        EXPECT_EQ(dump->Edit().Marks().size(), 2u) << name;
+        Press(VK_ESCAPE);
+        EXPECT_TRUE(dump->Edit().Marks().empty()) << name;
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, TerminalScreens, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return SizeName(info.param); });
 
@@ -196,8 +231,12 @@ TEST_F(TerminalProgram, SmallScreenDumpScrollsByArrowsWhilePageDownMovesASector)
         for (int i = 0; i < 20 && (CWnd::GetFocus() == nullptr || CWnd::GetFocus()->GetSafeHwnd() != dump); ++i)
             Press(VK_TAB);
         ASSERT_EQ(CWnd::GetFocus()->GetSafeHwnd(), dump) << "Tab never reaches the dump";
-        Press(VK_DOWN);
-        Press(VK_DOWN);
+        // The arrows move the caret, and the pane scrolls as the caret
+        // passes its last line: two lines for two lines past it.
+        const int shown = static_cast<int>(PaneRows(dialog).size());
+        ASSERT_LT(shown + 1, 32);
+        for (int i = 0; i < shown + 1; ++i)
+            Press(VK_DOWN);
         EXPECT_EQ(PaneRows(dialog).front().substr(0, 8), "00000020");
         // PageDown keeps its meaning: the next sector, from its first row.
         Press(VK_NEXT);

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 
 #include "ListView.h"
+#include "MultiLineEdit.h"
 #include "QtText.h"
 #include "WindowRecord.h"
 #include "platform/dialog/CControlModel.h"
@@ -72,6 +73,9 @@ void ShowControl(QWidget* control, WindowRecords& records, const CControlModel& 
     case CControlModel::Kind::Edit:
         if (change.what == ControlChange::What::Selection)
             ShowSelection(control, model.Edit());
+        if (auto* edit = dynamic_cast<MultiLineEdit*>(control);
+            edit != nullptr && (change.what == ControlChange::What::Marks || change.what == ControlChange::What::All))
+            edit->ShowMarks(model.Edit().Marks());
         break;
     case CControlModel::Kind::ComboBox:
         if (auto* combo = qobject_cast<QComboBox*>(control))

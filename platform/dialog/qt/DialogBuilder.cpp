@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextCursor>
 
 #include "DialogWindow.h"
 #include "Icons.h"
@@ -86,6 +87,14 @@ QWidget* MakeEdit(const DialogItemTemplate& item, QWidget* parent, bool multiLin
         edit->setHorizontalScrollBarPolicy((item.style & WS_HSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         if (!framed)
             edit->setFrameShape(QFrame::NoFrame);
+        // A click or a key that moves the caret; the program's own text and
+        // selection say nothing (SetText, and Report while showing).
+        QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, edit, [edit, &records] {
+            if (edit->SettingText())
+                return;
+            const QTextCursor cursor = edit->textCursor();
+            records.Report(edit, {ControlInput::What::SelectionMoved, cursor.anchor(), cursor.position()});
+        });
         return edit;
     }
     auto* edit = new QLineEdit(parent);

@@ -1,5 +1,7 @@
 #include "ListView.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -93,12 +95,26 @@ void ListView::Show(const CListModel& list, const ControlChange& change)
     if (change.what == ControlChange::What::ColumnInserted)
         SizeColumn(list, change.first);
     if (change.what == ControlChange::What::Cells)
-        viewport()->update();
+        UpdateRows(change.first, change.last);
     // The view's own selection follows the rows it keeps; the model's is
     // the one that counts.
     if (change.what != ControlChange::What::ColumnInserted && change.what != ControlChange::What::Cells)
         ShowSelection(list);
     m_showing = false;
+}
+
+void ListView::UpdateRows(int first, int last)
+{
+    // Only the band the rows cover: a list whose rows mostly stay as they
+    // were (the structure window from one page to the next) is not drawn
+    // whole again for the one that changed.
+    const int from = std::max(first, 0);
+    const int to = last < 0 ? m_model.rowCount() - 1 : std::min(last, m_model.rowCount() - 1);
+    if (from > to)
+        return;
+    const QRect top = visualRect(m_model.index(from, 0));
+    const QRect bottom = visualRect(m_model.index(to, 0));
+    viewport()->update(QRect(0, top.top(), viewport()->width(), bottom.bottom() - top.top() + 1));
 }
 
 void ListView::ShowSelection(const CListModel& list)

@@ -58,6 +58,8 @@ private:
     void ReportState();
     void Activate(int row);
     void ShowSelection(const CListModel& list);
+    // Draws rows `first` to `last` (-1: the last) again.
+    void UpdateRows(int first, int last);
     void SizeColumn(const CListModel& list, int column);
     void FitRowHeight();
     void Settle() const;

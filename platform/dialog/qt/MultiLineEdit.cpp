@@ -1,6 +1,8 @@
 #include "MultiLineEdit.h"
 
 #include <QMimeData>
+#include <QPalette>
+#include <QTextCharFormat>
 #include <QStringView>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -53,7 +55,30 @@ void MultiLineEdit::SetText(const QString& text)
         shown += QLatin1Char('\n');
         start = lineEnd + 2;
     }
+    m_settingText = true;
     setPlainText(shown);
+    m_settingText = false;
+}
+
+void MultiLineEdit::ShowMarks(std::span<const EditMark> marks)
+{
+    // The positions are those of the document: a line break is one, and
+    // code page 932 maps only into the basic plane, one unit a character.
+    QList<QTextEdit::ExtraSelection> shown;
+    shown.reserve(static_cast<qsizetype>(marks.size()));
+    const int length = document()->characterCount() - 1;
+    QTextCharFormat look;
+    look.setBackground(palette().brush(QPalette::Active, QPalette::Highlight));
+    look.setForeground(palette().brush(QPalette::Active, QPalette::HighlightedText));
+    for (const EditMark& mark : marks) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(qBound(0, mark.start, length));
+        selection.cursor.setPosition(qBound(0, mark.end, length), QTextCursor::KeepAnchor);
+        selection.format = look;
+        shown.push_back(selection);
+    }
+    setExtraSelections(shown);
 }
 
 QString MultiLineEdit::Text() const

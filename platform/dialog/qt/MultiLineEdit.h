@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <span>
+
+#include "platform/dialog/CEditModel.h"
 
 // The window system's multi-line edit, which breaks lines only at CR LF. A
 // lone CR or LF, and every other control character, stays on its line: it
@@ -14,6 +17,11 @@ public:
     // The text with "\r\n" line breaks.
     void SetText(const QString& text);
     QString Text() const;
+    // True while SetText puts a text in: the caret moves then, but not by
+    // the user.
+    bool SettingText() const { return m_settingText; }
+    // Shows these ranges of positions as the selection shows, apart from it.
+    void ShowMarks(std::span<const EditMark> marks);
 
     // The shown form of a text without line breaks, and back.
     static QString Pictured(QString text);
@@ -21,4 +29,7 @@ public:
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    bool m_settingText = false;
 };

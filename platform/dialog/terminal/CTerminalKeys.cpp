@@ -1,6 +1,7 @@
 #include "CTerminalKeys.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "CTerminalOverlays.h"
 #include "CTerminalWindows.h"
@@ -84,22 +85,36 @@ bool CTerminalKeys::HandleControlKey(HWND control, TerminalWindow& window, const
 
 bool CTerminalKeys::HandlePaneKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
 {
-    // Ctrl and Alt with a key are commands, not scrolling, as on the
-    // desktop; Shift with one still scrolls.
+    // Ctrl and Alt with a key are commands, not the caret's, as on the
+    // desktop; Shift with one draws the selection out from where it began.
     if ((event.modifiers & (kModCtrl | kModAlt)) != 0)
         return false;
-    const int lines = static_cast<int>(EditLines(window.text.View()).size());
+    const std::string_view text = window.text.View();
+    const int lines = static_cast<int>(EditLines(text).size());
     const int page = std::max(1, m_windows.CellsOf(control).height - 2);
+    const LinePlace place = PlaceOfPosition(text, window.caret);
+    int caret = window.caret;
+    // Up and down keep the caret's column of bytes, which in a dump is the
+    // same byte of the next row.
     switch (event.virtualKey) {
-    case VK_UP: window.top = std::max(0, window.top - 1); return true;
-    case VK_DOWN: window.top = std::clamp(window.top + 1, 0, std::max(0, lines - page)); return true;
-    case VK_PRIOR: window.top = std::max(0, window.top - page); return true;
-    case VK_NEXT: window.top = std::clamp(window.top + page, 0, std::max(0, lines - page)); return true;
-    case VK_HOME: window.top = 0; window.left = 0; return true;
-    case VK_LEFT: window.left = std::max(0, window.left - 1); return true;
-    case VK_RIGHT: ++window.left; return true;
+    case VK_UP: caret = PositionOfPlace(text, std::max(0, place.line - 1), place.byte); break;
+    case VK_DOWN: caret = PositionOfPlace(text, std::min(lines - 1, place.line + 1), place.byte); break;
+    case VK_PRIOR: caret = PositionOfPlace(text, std::max(0, place.line - page), place.byte); break;
+    case VK_NEXT: caret = PositionOfPlace(text, std::min(lines - 1, place.line + page), place.byte); break;
+    case VK_LEFT: caret = std::max(0, caret - 1); break;
+    case VK_RIGHT: caret = std::min(PositionOfPlace(text, lines - 1, INT_MAX), caret + 1); break;
+    case VK_HOME: caret = PositionOfPlace(text, place.line, 0); break;
+    case VK_END: caret = PositionOfPlace(text, place.line, INT_MAX); break;
     default: return false;
     }
+    const int anchor = (event.modifiers & kModShift) != 0 ? window.anchor : caret;
+    const bool moved = caret != window.caret || anchor != window.anchor;
+    window.caret = caret;
+    window.anchor = anchor;
+    m_windows.KeepCaretInView(control);
+    if (moved)
+        Report(control, {ControlInput::What::SelectionMoved, anchor, caret});
+    return true;
 }
 
 bool CTerminalKeys::HandleComboKey(HWND control, TerminalWindow& window, const TerminalEvent& event)

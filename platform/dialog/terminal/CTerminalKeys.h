@@ -10,7 +10,7 @@ class CTerminalWindows;
 // the dialog manager has had them: each key of the dialog on top goes to
 // the message filter first, as on the desktop, and what the filter leaves
 // works the focused control (typing and the caret in a field, the
-// selection and sideways scrolling in a list, scrolling a pane, a combo
+// selection and sideways scrolling in a list, the caret of a pane, a combo
 // box's selection, Space on a button). What the user does goes up as
 // control input.
 class CTerminalKeys {

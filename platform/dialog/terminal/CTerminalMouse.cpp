@@ -121,9 +121,35 @@ void CTerminalMouse::PressOnControl(HWND control, TerminalWindow& window, const 
         return;
     }
     case Kind::List: PressOnList(control, window, event, twice); return;
-    case Kind::MultiLineEdit: m_windows.SetFocus(control); return;
+    case Kind::MultiLineEdit: PressOnPane(control, window, event); return;
     default: return;
     }
+}
+
+void CTerminalMouse::PressOnPane(HWND control, TerminalWindow& window, const TerminalEvent& event)
+{
+    m_windows.SetFocus(control);
+    const bool framed = (window.style & WS_BORDER) != 0 || (window.exStyle & WS_EX_CLIENTEDGE) != 0;
+    const CellRect cells = m_windows.CellsOf(control);
+    const CellRect inside =
+        framed && cells.width > 2 && cells.height > 2 ? CellRect{cells.left + 1, cells.top + 1, cells.width - 2, cells.height - 2}
+                                                      : cells;
+    if (!CTerminalWindows::Contains(inside, event.column, event.row))
+        return;
+    // The caret goes before the character under the pointer, as a click in
+    // the desktop's edit puts it; the frame and the bar keep it where it was.
+    const std::string_view text = window.text.View();
+    const int lines = LineCount(window.text);
+    const bool bar = (window.style & WS_VSCROLL) != 0 && lines > inside.height;
+    if (bar && event.column == inside.Right() - 1)
+        return;
+    const int top = std::clamp(window.top, 0, std::max(0, lines - inside.height));
+    const int caret = PositionOfPlace(text, top + event.row - inside.top, window.left + event.column - inside.left);
+    const bool moved = caret != window.caret || caret != window.anchor;
+    window.caret = caret;
+    window.anchor = caret;
+    if (moved)
+        Report(control, {ControlInput::What::SelectionMoved, caret, caret});
 }
 
 void CTerminalMouse::PressOnList(HWND control, TerminalWindow& window, const TerminalEvent& event, bool twice)

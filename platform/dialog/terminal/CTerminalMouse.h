@@ -36,6 +36,8 @@ private:
 
     void PressOnControl(HWND control, TerminalWindow& window, const TerminalEvent& event);
     void PressOnList(HWND control, TerminalWindow& window, const TerminalEvent& event, bool twice);
+    // A click in a pane puts its caret there.
+    void PressOnPane(HWND control, TerminalWindow& window, const TerminalEvent& event);
     void TurnWheel(HWND control, TerminalWindow& window, int steps);
     void Report(HWND control, const ControlInput& input) const;
 

@@ -190,7 +190,10 @@ void CTerminalPainter::PaintControl(HWND control, const TerminalWindow& window, 
             const std::string_view bytes = lines[static_cast<std::size_t>(line)];
             if (line >= top) {
                 WriteCodePageLine(m_grid, inside.left, inside.top + line - top, bytes, window.left,
-                                  {position, selectionStart, selectionEnd});
+                                  {position, selectionStart, selectionEnd},
+                                  model != nullptr ? std::span<const EditMark>(model->Edit().Marks())
+                                                   : std::span<const EditMark>(),
+                                  focused ? window.caret : -1);
             }
             position += PositionsIn(bytes) + 1;  // its characters and the line break
         }

@@ -182,8 +182,12 @@ void CTerminalWindowSystem::ShowControl(HWND control, const CControlModel& model
     if (record == nullptr)
         return;
     record->model = &model;
-    if (record->kind == Kind::MultiLineEdit && change.what == ControlChange::What::Selection)
+    if (record->kind == Kind::MultiLineEdit && change.what == ControlChange::What::Selection) {
+        // The program's selection is where the keys go on from.
+        record->anchor = model.Edit().SelectionStart();
+        record->caret = model.Edit().SelectionEnd();
         m_windows.KeepSelectionInView(control);
+    }
     // The program's selection in a field is what the next key replaces.
     if (record->kind == Kind::Edit && change.what == ControlChange::What::Selection) {
         const int length = static_cast<int>(MultiByteToUtf32(record->text.View()).size());

@@ -175,6 +175,8 @@ void CTerminalWindows::SetText(HWND window, const CString& text)
     if (record->kind == Kind::MultiLineEdit) {
         record->top = 0;
         record->left = 0;
+        record->caret = 0;
+        record->anchor = 0;
     }
     // A label's or button's text may need cells its place lacks, or give
     // back those an earlier one took.
@@ -406,6 +408,30 @@ void CTerminalWindows::KeepSelectionInView(HWND control)
         record->top = last - rows + 1;
     if (first < record->top)
         record->top = first;
+}
+
+void CTerminalWindows::KeepCaretInView(HWND control)
+{
+    TerminalWindow* record = Find(control);
+    if (record == nullptr)
+        return;
+    const std::string_view text = record->text.View();
+    const LinePlace place = PlaceOfPosition(text, record->caret);
+    const bool framed = (record->style & WS_BORDER) != 0 || (record->exStyle & WS_EX_CLIENTEDGE) != 0;
+    const CellRect cells = CellsOf(control);
+    const int rows = std::max(1, cells.height - (framed ? 2 : 0));
+    const int lines = static_cast<int>(EditLines(text).size());
+    // The bar takes a column where the lines do not fit, as the painter draws it.
+    const bool bar = (record->style & WS_VSCROLL) != 0 && lines > rows;
+    const int columns = std::max(1, cells.width - (framed ? 2 : 0) - (bar ? 1 : 0));
+    if (place.line >= record->top + rows)
+        record->top = place.line - rows + 1;
+    if (place.line < record->top)
+        record->top = place.line;
+    if (place.byte >= record->left + columns)
+        record->left = place.byte - columns + 1;
+    if (place.byte < record->left)
+        record->left = place.byte;
 }
 
 bool CTerminalWindows::WantsTabStop(HWND control) const

@@ -73,6 +73,8 @@ public:
 
     // Scrolls a multi-line edit so that its selection shows.
     void KeepSelectionInView(HWND control);
+    // Scrolls a pane so that the line and column of its caret show.
+    void KeepCaretInView(HWND control);
     // A scrolling edit that is no tab stop but whose text its pane cannot
     // show whole: only keys can scroll it here, so Tab must reach it.
     bool WantsTabStop(HWND control) const;

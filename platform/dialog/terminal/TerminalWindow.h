@@ -39,8 +39,9 @@ struct TerminalWindow {
     // An edit's caret, in characters; the first line and column, or list
     // row, shown; an open combo box and the item its list marks.
     int caret = 0;
-    // A single-line edit's selection runs from here to the caret: the
-    // program selects (EM_SETSEL), and typing replaces what it selected.
+    // An edit's selection runs from here to the caret: the program selects
+    // (EM_SETSEL), and typing replaces what it selected in a field; in a
+    // pane the keys and the mouse move both, and the dialog hears of it.
     int anchor = 0;
     int top = 0;
     int left = 0;

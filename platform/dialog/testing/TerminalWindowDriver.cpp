@@ -342,6 +342,64 @@ int FirstVisibleLine(const CWnd& edit)
     return record != nullptr && record->kind == TerminalWindow::Kind::MultiLineEdit ? record->top : -1;
 }
 
+namespace {
+
+// The cells of a pane inside its frame.
+CellRect PaneInside(const CWnd& edit, const TerminalWindow& record)
+{
+    const CellRect cells = System().CellsOf(edit.GetSafeHwnd());
+    if ((record.style & WS_BORDER) != 0 || (record.exStyle & WS_EX_CLIENTEDGE) != 0)
+        return {cells.left + 1, cells.top + 1, cells.width - 2, cells.height - 2};
+    return cells;
+}
+
+}  // namespace
+
+std::vector<std::string> MarkedTexts(const CWnd& edit)
+{
+    std::vector<std::string> texts;
+    const TerminalWindow* record = RecordOf(edit);
+    if (record == nullptr || record->kind != TerminalWindow::Kind::MultiLineEdit)
+        return texts;
+    const CCellGrid& grid = System().Paint();
+    const CellRect inside = PaneInside(edit, *record);
+    for (int row = inside.top; row < inside.Bottom(); ++row) {
+        std::u32string run;
+        for (int column = inside.left; column <= inside.Right(); ++column) {
+            // Reversed and bold: a mark, where the selection is only reversed.
+            constexpr std::uint8_t kMark = kCellReverse | kCellBold;
+            const bool marked = column < inside.Right() && (grid.At(column, row).style.attributes & kMark) == kMark;
+            if (marked && grid.At(column, row).ch != kWideContinuation)
+                run.push_back(grid.At(column, row).ch);
+            if (!marked && !run.empty()) {
+                texts.push_back(Utf8Of(run));
+                run.clear();
+            }
+        }
+    }
+    return texts;
+}
+
+void ClickEditPosition(CWnd& edit, int position)
+{
+    const TerminalWindow* record = RecordOf(edit);
+    if (record == nullptr || record->kind != TerminalWindow::Kind::MultiLineEdit)
+        return;
+    const LinePlace place = PlaceOfPosition(record->text.View(), position);
+    const CellRect inside = PaneInside(edit, *record);
+    // The wheel brings the line into view, three lines a step.
+    for (int steps = 0; steps < 1000 && (place.line < record->top || place.line >= record->top + inside.height); ++steps) {
+        TerminalEvent wheel;
+        wheel.kind = TerminalEventKind::Wheel;
+        wheel.column = inside.left;
+        wheel.row = inside.top;
+        wheel.wheel = place.line < record->top ? -1 : 1;
+        System().Feed(wheel);
+        System().HandlePending();
+    }
+    ClickAt(inside.left + place.byte - record->left, inside.top + place.line - record->top);
+}
+
 std::vector<std::string> ListEntries(const CWnd& combo)
 {
     std::vector<std::string> entries;

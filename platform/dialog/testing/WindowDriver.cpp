@@ -323,6 +323,43 @@ int FirstVisibleLine(const CWnd& edit)
     return text != nullptr ? text->verticalScrollBar()->value() : -1;
 }
 
+std::vector<std::string> MarkedTexts(const CWnd& edit)
+{
+    std::vector<std::string> texts;
+    auto* text = qobject_cast<QPlainTextEdit*>(WidgetOf(edit));
+    if (text == nullptr)
+        return texts;
+    for (const QTextEdit::ExtraSelection& mark : text->extraSelections())
+        texts.push_back(mark.cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')).toStdString());
+    return texts;
+}
+
+void ClickEditPosition(CWnd& edit, int position)
+{
+    auto* text = qobject_cast<QPlainTextEdit*>(WidgetOf(edit));
+    if (text == nullptr)
+        return;
+    // Scrolled by the bars, as a person would: moving the edit's own caret
+    // there first would be the program's doing, not the click's.
+    QTextCursor at(text->document());
+    at.setPosition(position);
+    for (int tries = 0; tries < 4; ++tries) {
+        const QRect place = text->cursorRect(at);
+        const QRect shown = text->viewport()->rect();
+        if (shown.contains(place.center()) && place.left() + 2 < shown.right())
+            break;
+        if (place.center().y() < shown.top() || place.center().y() > shown.bottom())
+            text->verticalScrollBar()->setValue(at.blockNumber());
+        if (place.left() < shown.left() || place.left() + 2 >= shown.right())
+            text->horizontalScrollBar()->setValue(text->horizontalScrollBar()->value() + place.left() - shown.width() / 2);
+        ProcessEvents();
+    }
+    // Just right of the character's left edge: the click lands before it.
+    const QRect place = text->cursorRect(at);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(place.left() + 2, place.center().y()));
+    ProcessEvents();
+}
+
 std::vector<std::string> ListEntries(const CWnd& combo)
 {
     std::vector<std::string> entries;

@@ -71,6 +71,14 @@ bool HasFocus(const CWnd& control);
 std::string SelectedText(const CWnd& control);
 // The first line the dump shows at its top (scrolled-to position).
 int FirstVisibleLine(const CWnd& edit);
+// The pieces of a multi-line edit's text that show marked (CEdit::SetMarks)
+// apart from its selection, in the text's order, as UTF-8. A terminal
+// reads them from its cells, one piece for each run of marked cells on a
+// line of the pane, so only what the pane shows.
+std::vector<std::string> MarkedTexts(const CWnd& edit);
+// A click on the character at `position` of a multi-line edit, as the edit
+// counts its positions, brought into view first.
+void ClickEditPosition(CWnd& edit, int position);
 // The entries of a combo box's list.
 std::vector<std::string> ListEntries(const CWnd& combo);
 // The name and value the accessibility layer reports for the control.

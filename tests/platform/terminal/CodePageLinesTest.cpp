@@ -64,6 +64,41 @@ TEST(CodePageLines, SelectedPositionsShowMarked)
     EXPECT_EQ(grid.At(4, 0).style.attributes, 0);
 }
 
+TEST(CodePageLines, MarksShowReversedAndBoldApartFromTheSelection)
+{
+    CCellGrid grid(8, 1);
+    // The selection at positions 10 and 11, a mark over 12 and 13, the caret at 14.
+    const EditMark marks[] = {{12, 14}};
+    WriteCodePageLine(grid, 0, 0, "ABCDEF", 0, {10, 10, 12}, marks, 14);
+    EXPECT_EQ(grid.At(0, 0).style.attributes, kCellReverse);
+    EXPECT_EQ(grid.At(2, 0).style.attributes, kCellReverse | kCellBold);
+    EXPECT_EQ(grid.At(3, 0).style.attributes, kCellReverse | kCellBold);
+    EXPECT_EQ(grid.At(4, 0).style.attributes, kCellUnderline);
+    EXPECT_EQ(grid.At(5, 0).style.attributes, 0);
+}
+
+TEST(CodePageLines, PlacesAndPositionsOfTheCaret)
+{
+    // Two characters, a double-byte one and a letter, and one more line.
+    const std::string text = "AB\r\n\x93\xfa" "C\r\nD";
+    const auto place = [&](int position) {
+        const LinePlace at = PlaceOfPosition(text, position);
+        return std::pair{at.line, at.byte};
+    };
+    EXPECT_EQ(place(0), std::pair(0, 0));
+    EXPECT_EQ(place(2), std::pair(0, 2));
+    EXPECT_EQ(place(3), std::pair(1, 0));
+    EXPECT_EQ(place(4), std::pair(1, 2));
+    EXPECT_EQ(place(6), std::pair(2, 0));
+    // A click on either byte of the double-byte character lands before it;
+    // past a line's end, at its end; past the last line, on the last.
+    EXPECT_EQ(PositionOfPlace(text, 1, 0), 3);
+    EXPECT_EQ(PositionOfPlace(text, 1, 1), 3);
+    EXPECT_EQ(PositionOfPlace(text, 1, 2), 4);
+    EXPECT_EQ(PositionOfPlace(text, 1, 99), 5);
+    EXPECT_EQ(PositionOfPlace(text, 9, 0), 6);
+}
+
 TEST(CodePageLines, LineOfPositionCountsBreaksAsOne)
 {
     const std::string text = "AB\r\n\x93\xfa" "C\r\nD";

@@ -7,6 +7,7 @@
 #include "CVolumeFiles.h"
 #include "FileRowText.h"
 #include "Formatting.h"
+#include "ListColumns.h"
 #include "ResourceIds.h"
 #include "files/PathRows.h"
 #include "platform/dialog/CDataExchange.h"
@@ -17,13 +18,7 @@
 
 namespace {
 
-struct ColumnLook {
-    const char* heading;  // UTF-8
-    int format;
-    int width;
-};
-
-constexpr ColumnLook kColumns[] = {
+constexpr ListColumn kColumns[] = {
     // Wide enough for the largest size an entry states (20 digits and 6
     // commas) and the largest cluster number, so that no number is cut.
     {"パス", LVCFMT_LEFT, 250},  {"サイズ", LVCFMT_RIGHT, 180}, {"先頭クラスタ", LVCFMT_RIGHT, 90},
@@ -96,10 +91,7 @@ const CMessageMap* CFileListDlg::GetMessageMap() const
 BOOL CFileListDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (int column = 0; column < kColumnCount; ++column) {
-        const ColumnLook& look = kColumns[column];
-        m_list.InsertColumn(column, ResourceText(look.heading), look.format, look.width);
-    }
+    InsertColumns(m_list, kColumns);
     return TRUE;
 }
 

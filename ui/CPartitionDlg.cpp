@@ -4,19 +4,14 @@
 #include <cstddef>
 
 #include "Formatting.h"
+#include "ListColumns.h"
 #include "ResourceIds.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/ResourceModule.h"
 
 namespace {
 
-struct Column {
-    const char* heading;  // UTF-8
-    int format;
-    int width;  // pixels
-};
-
-constexpr Column kColumns[CPartitionDlg::kColumnCount] = {
+constexpr ListColumn kColumns[CPartitionDlg::kColumnCount] = {
     {"#", LVCFMT_RIGHT, 32},
     {"種類", LVCFMT_LEFT, 170},
     {"先頭セクタ", LVCFMT_RIGHT, 80},
@@ -101,9 +96,7 @@ BOOL CPartitionDlg::OnInitDialog()
         scheme->SetWindowText(table.valid ? DescribeScheme(table.scheme) : ResourceText("パーティションテーブルを読めません"));
     ShowFaults(table.faults);
 
-    for (int column = 0; column < kColumnCount; ++column)
-        m_list.InsertColumn(column, ResourceText(kColumns[column].heading), kColumns[column].format,
-                            kColumns[column].width);
+    InsertColumns(m_list, kColumns);
     const int rows = static_cast<int>(table.rows.size());
     for (int row = 0; row < rows; ++row) {
         m_list.InsertItem(row, CellText(m_partitions, row, 0));

@@ -5,6 +5,7 @@
 
 #include "CVolumeFiles.h"
 #include "FileRowText.h"
+#include "ListColumns.h"
 #include "ResourceIds.h"
 #include "disk/SectorSizeCheck.h"
 #include "files/CDiskWalkSource.h"
@@ -15,13 +16,7 @@
 
 namespace {
 
-struct ColumnLook {
-    const char* heading;  // UTF-8
-    int format;
-    int width;
-};
-
-constexpr ColumnLook kColumns[] = {
+constexpr ListColumn kColumns[] = {
     {"オフセット", LVCFMT_RIGHT, 60}, {"長さ", LVCFMT_RIGHT, 40},  {"名前", LVCFMT_LEFT, 140},
     {"バイト", LVCFMT_LEFT, 170},     {"値", LVCFMT_LEFT, 160},    {"意味", LVCFMT_LEFT, 170},
     {"検査", LVCFMT_LEFT, 170},
@@ -85,10 +80,7 @@ const CMessageMap* CStructureDlg::GetMessageMap() const
 BOOL CStructureDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (int column = 0; column < kColumnCount; ++column) {
-        const ColumnLook& look = kColumns[column];
-        m_list.InsertColumn(column, ResourceText(look.heading), look.format, look.width);
-    }
+    InsertColumns(m_list, kColumns);
     return TRUE;
 }
 

@@ -15,7 +15,7 @@ constexpr std::size_t kMostRootClusters = 4096;
 // FAT1, the bitmap and the root are read in pieces of about 64 KiB.
 constexpr std::size_t kChunkBytes = 65536;
 constexpr std::uint64_t kChunkEntries = kChunkBytes / 4;
-// The up-case table of the specification is 5836 bytes; no table is longer
+// The up-case table that exFAT recommends is 5836 bytes; no table is longer
 // than one entry for each of the 65536 units.
 constexpr std::uint64_t kLongestUpCaseTable = 2 * 0x10000;
 constexpr std::uint32_t kFat32Mask = 0x0FFFFFFF;

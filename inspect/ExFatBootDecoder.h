@@ -7,7 +7,7 @@
 #include "CVolumeContext.h"
 
 // exFAT's main and backup boot regions, twelve sectors each, in the names
-// of Microsoft's exFAT specification: the boot sector, eight extended boot
+// Microsoft's exFAT format gives them: the boot sector, eight extended boot
 // sectors, the OEM parameters, a reserved sector and the boot checksum. A
 // sector of the backup region marks each field that differs from the main
 // region's.

@@ -93,19 +93,9 @@ CString UtcOffset(std::uint8_t offset)
 
 CString FileAttributes(std::uint16_t a)
 {
-    static constexpr struct {
-        std::uint16_t bit;
-        const char* name;
-    } kBits[] = {{0x01, "ReadOnly"}, {0x02, "Hidden"}, {0x04, "System"}, {0x10, "Directory"}, {0x20, "Archive"}};
-    CString names;
-    for (const auto& bit : kBits) {
-        if ((a & bit.bit) == 0)
-            continue;
-        if (!names.IsEmpty())
-            names += ", ";
-        names += bit.name;
-    }
-    return names.IsEmpty() ? Jp(u"なし") : names;
+    static constexpr NamedBit kBits[] = {
+        {0x01, "ReadOnly"}, {0x02, "Hidden"}, {0x04, "System"}, {0x10, "Directory"}, {0x20, "Archive"}};
+    return BitNames(a, kBits);
 }
 
 CString SecondaryFlags(std::uint8_t flags)

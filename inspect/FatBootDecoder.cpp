@@ -97,7 +97,7 @@ struct Counts {
     std::uint64_t dataClusters = 0;
 };
 
-// The data clusters as the FAT specification counts them, from the sectors
+// The data clusters as Microsoft's FAT document counts them, from the sectors
 // after the root directory.
 Counts CountClusters(const std::uint8_t* s, std::uint32_t bytesPerSector)
 {
@@ -116,7 +116,7 @@ Counts CountClusters(const std::uint8_t* s, std::uint32_t bytesPerSector)
 }
 
 // The type a FAT driver reads the volume as: FAT32 when the 16-bit FAT size
-// is 0, else FAT12 or FAT16 by the data clusters, as the specification
+// is 0, else FAT12 or FAT16 by the data clusters, as that document
 // counts them. The program itself goes by the whole volume's sectors.
 FatType DriverType(const std::uint8_t* s, const Counts& counts)
 {

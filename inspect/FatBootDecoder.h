@@ -7,8 +7,8 @@
 #include "CVolumeContext.h"
 #include "disk/FatLayout.h"
 
-// The FAT12, FAT16 and FAT32 boot sector in the names of Microsoft's FAT
-// specification, with its checks against the layout it gives.
+// The FAT12, FAT16 and FAT32 boot sector in the names Microsoft's FAT
+// document gives them, with its checks against the layout it gives.
 
 // What the fields are checked against.
 struct FatBootChecks {

@@ -75,20 +75,10 @@ CString NameProblem(const std::uint8_t* e)
 
 CString AttributeNames(std::uint8_t a)
 {
-    static constexpr struct {
-        std::uint8_t bit;
-        const char* name;
-    } kBits[] = {{0x01, "READ_ONLY"}, {0x02, "HIDDEN"}, {0x04, "SYSTEM"}, {0x08, "VOLUME_ID"},
-                 {0x10, "DIRECTORY"}, {0x20, "ARCHIVE"}, {0x40, "bit 6"},   {0x80, "bit 7"}};
-    CString names;
-    for (const auto& bit : kBits) {
-        if ((a & bit.bit) == 0)
-            continue;
-        if (!names.IsEmpty())
-            names += ", ";
-        names += bit.name;
-    }
-    return names.IsEmpty() ? Jp(u"なし") : names;
+    static constexpr NamedBit kBits[] = {{0x01, "READ_ONLY"}, {0x02, "HIDDEN"}, {0x04, "SYSTEM"},
+                                         {0x08, "VOLUME_ID"}, {0x10, "DIRECTORY"}, {0x20, "ARCHIVE"},
+                                         {0x40, "bit 6"},     {0x80, "bit 7"}};
+    return BitNames(a, kBits);
 }
 
 CString RunText(const std::uint8_t* e, std::size_t offset, int count)

@@ -152,4 +152,17 @@ CString Join(const CString& a, const CString& b)
     return a + Jp(u"、") + b;
 }
 
+CString BitNames(std::uint64_t value, std::span<const NamedBit> bits)
+{
+    CString names;
+    for (const NamedBit& bit : bits) {
+        if ((value & bit.mask) == 0)
+            continue;
+        if (!names.IsEmpty())
+            names += ", ";
+        names += bit.name;
+    }
+    return names.IsEmpty() ? Jp(u"なし") : names;
+}
+
 }  // namespace fieldtext

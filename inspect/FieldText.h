@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/text/CString.h"
@@ -43,6 +44,13 @@ bool IsValidFatDate(std::uint16_t word);
 bool IsValidFatTime(std::uint16_t word);
 // A size in bytes as "31.5 MiB", "1.9 GiB" or "512 バイト".
 CString Size(std::uint64_t bytes);
+// The names of the bits set in `value`, "ReadOnly, Archive", in the table's
+// order; "なし" when none of them is set.
+struct NamedBit {
+    std::uint64_t mask;
+    const char* name;
+};
+CString BitNames(std::uint64_t value, std::span<const NamedBit> bits);
 // Joins two texts with "、" when both are there.
 CString Join(const CString& a, const CString& b);
 

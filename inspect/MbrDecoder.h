@@ -8,7 +8,7 @@
 // The master boot record, the protective MBR of a GUID partition table and
 // an extended boot record: the boot code, the disk signature, four
 // partition records with their CHS addresses and the signature, in the
-// names of the UEFI specification.
+// names the UEFI standard gives them.
 enum class MbrKind : std::uint8_t { kMaster, kProtective, kExtended };
 
 // The sector shown, at LBA `lba`, of at least 512 bytes (the inspector

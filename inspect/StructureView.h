@@ -7,7 +7,7 @@
 
 // What the structure window shows for one sector: a row per field, in the
 // order of the bytes. Texts are code page 932; names are the ones the
-// structure's own specification gives, in ASCII.
+// structure's own format document gives, in ASCII.
 struct StructureRow {
     // The field's bytes in the sector. A field that begins in the sector
     // before or goes on into the next one is cut to the part in this sector.

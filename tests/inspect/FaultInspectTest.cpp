@@ -175,7 +175,7 @@ const FaultCase kFaultCases[] = {
     {"ExFatBootChecksumWrong", Volume::kExFat, [](const Places&) { return std::vector<Patch>{{100, {0x11}}}; },
      [](const Places&) { return std::int64_t{11 * 512}; }, "BootChecksum",
      [](const Places& p) {
-         // The specification's sum, written out here on its own.
+         // exFAT's boot region sum, written out here on its own.
          std::vector<std::uint8_t> region(p.bytes.begin(), p.bytes.begin() + 11 * 512);
          region[100] = 0x11;
          std::uint32_t sum = 0;

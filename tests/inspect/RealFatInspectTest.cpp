@@ -111,7 +111,7 @@ TEST_P(RealFatImage, BootSectorAgreesWithFsckFatAndMinfo)
     EXPECT_EQ(Decimal(boot, "BPB_HiddSec"), Number(m_fsck, "(\\d+) hidden sectors"));
     const std::int64_t total = Decimal(boot, "BPB_TotSec32") != 0 ? Decimal(boot, "BPB_TotSec32") : Decimal(boot, "BPB_TotSec16");
     EXPECT_EQ(total, Number(m_fsck, "(\\d+) sectors total"));
-    // The data clusters as the specification counts them, which fsck.fat prints too.
+    // The data clusters as the FAT format counts them, which fsck.fat prints too.
     EXPECT_NE(Utf8(boot.rows[0].meaning).find(" " + Match(m_fsck, "(\\d+) data clusters") + " "), std::string::npos)
         << Utf8(boot.rows[0].meaning);
 

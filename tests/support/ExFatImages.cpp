@@ -230,4 +230,16 @@ bool AddSampleFiles(const std::string& path, std::int64_t volumeStart)
     return true;
 }
 
+bool MakeTerabyteFile(const std::string& path)
+{
+    if (!MakeSuperfloppy(path, 8, "4K"))
+        return false;
+    TreeItem huge;
+    huge.path = u"HUGE.BIN";
+    huge.size = 4096;
+    huge.chained = false;
+    huge.statedSize = std::uint64_t{1} << 40;
+    return AddTree(path, 0, {huge});
+}
+
 }  // namespace exfatimages

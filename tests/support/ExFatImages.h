@@ -79,4 +79,9 @@ struct TreeItem {
 // parent folder is missing.
 bool AddTree(const std::string& path, std::int64_t volumeStart, const std::vector<TreeItem>& items);
 
+// An 8 MiB exFAT superfloppy of 4 KiB clusters whose one file, HUGE.BIN,
+// states a size of 2^40 bytes in a single cluster: what a huge file looks
+// like to the files window, on an image that costs nothing.
+bool MakeTerabyteFile(const std::string& path);
+
 }  // namespace exfatimages

@@ -112,13 +112,7 @@ TEST_F(FilesOnTheDesktop, TerabyteFileOfAnExFatVolumeShowsItsWholeSize)
         SKIP_OR_FAIL() << "exfatprogs, sfdisk or truncate missing";
     imagetools::TempDir dir;
     const std::string image = dir.File("exfat.img");
-    ASSERT_TRUE(exfatimages::MakeSuperfloppy(image, 8, "4K")) << imagetools::LastFailure();
-    exfatimages::TreeItem huge;
-    huge.path = u"HUGE.BIN";
-    huge.size = 4096;
-    huge.chained = false;
-    huge.statedSize = std::uint64_t{1} << 40;
-    ASSERT_TRUE(exfatimages::AddTree(image, 0, {huge}));
+    ASSERT_TRUE(exfatimages::MakeTerabyteFile(image)) << imagetools::LastFailure();
     m_devices.AddImage(0, image);
     RunProgram([&](CWnd& main) {
         CFileListDlg* files = OpenFiles(main);

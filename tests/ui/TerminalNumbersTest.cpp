@@ -191,13 +191,7 @@ TEST_F(FilesWindowNumbers, TerabyteFileOfAnExFatVolumeShowsItsWholeSizeAt80x24)
     if (!exfatimages::HaveTools())
         SKIP_OR_FAIL() << "exfatprogs, sfdisk or truncate missing";
     const std::string image = m_dir.File("exfat.img");
-    ASSERT_TRUE(exfatimages::MakeSuperfloppy(image, 8, "4K")) << imagetools::LastFailure();
-    exfatimages::TreeItem huge;
-    huge.path = u"HUGE.BIN";
-    huge.size = 4096;
-    huge.chained = false;
-    huge.statedSize = std::uint64_t{1} << 40;
-    ASSERT_TRUE(exfatimages::AddTree(image, 0, {huge}));
+    ASSERT_TRUE(exfatimages::MakeTerabyteFile(image)) << imagetools::LastFailure();
     m_devices.AddImage(1, image);
     Run(80, 24, [&](CKeldraDlg& dialog) {
         CFileListDlg* files = Open(dialog);

@@ -54,6 +54,12 @@ DeviceHandle CDeviceCatalogue::Open(const CString& devicePath)
     return handle;
 }
 
+bool CDeviceCatalogue::GetDevicePath(const CString& devicePath, std::string& path)
+{
+    CDeviceLayer& layer = m_imageFiles.Names(devicePath) ? static_cast<CDeviceLayer&>(m_imageFiles) : m_blockDevices;
+    return layer.GetDevicePath(devicePath, path);
+}
+
 bool CDeviceCatalogue::Lock(DeviceHandle handle)
 {
     return LayerOf(handle).Lock(handle);

@@ -28,6 +28,7 @@ public:
     bool SetPosition(DeviceHandle handle, std::int64_t offset) override;
     bool Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) override;
     std::uint64_t GetMediumId(DeviceHandle handle) override;
+    bool GetDevicePath(const CString& devicePath, std::string& path) override;
 
 private:
     // The layer that opened `handle`; the block devices for a handle no

@@ -19,6 +19,7 @@ public:
         return false;
     }
     std::uint64_t GetMediumId(DeviceHandle) override { return 0; }
+    bool GetDevicePath(const CString&, std::string&) override { return false; }
 };
 
 CDeviceLayer*& Installed()

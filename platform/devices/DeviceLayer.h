@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/text/CString.h"
 
@@ -51,6 +52,11 @@ public:
     // The identity of the medium now in the drive: it changes whenever a
     // medium is inserted or an image attached anew. 0 when unknown.
     virtual std::uint64_t GetMediumId(DeviceHandle handle) = 0;
+    // The file behind a device path: a block device's node or an image
+    // file's absolute path. Only for keeping saved files off the medium
+    // being read; no drive list ever shows it. False for a path that names
+    // nothing the layer knows, or nothing in the file system.
+    virtual bool GetDevicePath(const CString& devicePath, std::string& path) = 0;
 };
 
 // The drive number 0 to 9 that a device path "\\.\PHYSICALDRIVEn" names, the

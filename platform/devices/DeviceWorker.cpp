@@ -281,3 +281,8 @@ CInlineDeviceCalls::~CInlineDeviceCalls()
 {
     State().inlineCalls = m_previous;
 }
+
+bool CInlineDeviceCalls::InForce()
+{
+    return State().inlineCalls;
+}

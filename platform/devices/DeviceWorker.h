@@ -87,6 +87,10 @@ public:
     CInlineDeviceCalls(const CInlineDeviceCalls&) = delete;
     CInlineDeviceCalls& operator=(const CInlineDeviceCalls&) = delete;
 
+    // True while one lives: a call then never outlives its caller, so it may
+    // read into the caller's own memory.
+    static bool InForce();
+
 private:
     bool m_previous;
 };

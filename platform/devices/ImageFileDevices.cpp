@@ -273,6 +273,16 @@ bool CImageFileDevices::Names(const CString& devicePath) const
     return FileIndexOf(devicePath) >= 0;
 }
 
+bool CImageFileDevices::GetDevicePath(const CString& devicePath, std::string& path)
+{
+    const std::lock_guard lock(m_mutex);
+    const int index = FileIndexOf(devicePath);
+    if (index < 0)
+        return false;
+    path = m_files[static_cast<std::size_t>(index)].path;
+    return true;
+}
+
 bool CImageFileDevices::Owns(DeviceHandle handle) const
 {
     const std::lock_guard lock(m_mutex);

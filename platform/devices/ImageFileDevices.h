@@ -60,6 +60,7 @@ public:
     // A block device's disk sequence number; for a file its device and
     // inode, which the pin already holds to.
     std::uint64_t GetMediumId(DeviceHandle handle) override;
+    bool GetDevicePath(const CString& devicePath, std::string& path) override;
 
 private:
     struct File {

@@ -105,6 +105,15 @@ std::optional<std::string> CLinuxDeviceLayer::ResolveDevicePath(const CString& d
     return std::nullopt;
 }
 
+bool CLinuxDeviceLayer::GetDevicePath(const CString& devicePath, std::string& path)
+{
+    const auto name = ResolveDevicePath(devicePath);
+    if (!name)
+        return false;
+    path = m_devDir + "/" + *name;
+    return true;
+}
+
 DeviceHandle CLinuxDeviceLayer::Open(const CString& devicePath)
 {
     const auto name = ResolveDevicePath(devicePath);

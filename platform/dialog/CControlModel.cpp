@@ -17,7 +17,12 @@ std::unique_ptr<CControlModel> CControlModel::ForKind(ControlKind kind, DWORD st
     }
     case ControlKind::List: {
         auto model = std::make_unique<CControlModel>(Kind::List);
-        model->m_list.emplace((style & LVS_OWNERDATA) != 0);
+        model->m_list.emplace((style & LVS_OWNERDATA) != 0, (style & LVS_SINGLESEL) == 0);
+        return model;
+    }
+    case ControlKind::Picture: {
+        auto model = std::make_unique<CControlModel>(Kind::Picture);
+        model->m_picture.emplace();
         return model;
     }
     default: return nullptr;

@@ -6,6 +6,7 @@
 #include "CComboBoxModel.h"
 #include "CEditModel.h"
 #include "CListModel.h"
+#include "CPictureModel.h"
 #include "CProgressModel.h"
 #include "ControlKind.h"
 #include "WinTypes.h"
@@ -16,7 +17,7 @@
 // messages from it; the back end shows it.
 class CControlModel {
 public:
-    enum class Kind { Button, CheckBox, Edit, ComboBox, List, Progress };
+    enum class Kind { Button, CheckBox, Edit, ComboBox, List, Progress, Picture };
 
     // The model of a control of `kind` made with `style`; null for a
     // control without such state (a static text, a group box) or a class
@@ -41,6 +42,8 @@ public:
     const CComboBoxModel* Combo() const { return m_combo ? &*m_combo : nullptr; }
     CListModel* List() { return m_list ? &*m_list : nullptr; }
     const CListModel* List() const { return m_list ? &*m_list : nullptr; }
+    CPictureModel* Picture() { return m_picture ? &*m_picture : nullptr; }
+    const CPictureModel* Picture() const { return m_picture ? &*m_picture : nullptr; }
 
 private:
     Kind m_kind;
@@ -49,4 +52,5 @@ private:
     CProgressModel m_progress;
     std::optional<CComboBoxModel> m_combo;
     std::optional<CListModel> m_list;
+    std::optional<CPictureModel> m_picture;
 };

@@ -93,6 +93,8 @@ ControlKind CDialogManager::KindOf(const DialogItemTemplate& item)
         return ControlKind::List;
     if (std::strcmp(name, kProgressClass) == 0)
         return ControlKind::Progress;
+    if (std::strcmp(name, kPictureClass) == 0)
+        return ControlKind::Picture;
     return ControlKind::None;
 }
 

@@ -167,6 +167,10 @@ private:
     LRESULT AnswerListMessage(HWND control, CListModel& list, CControlModel& model, UINT message, WPARAM wParam,
                               LPARAM lParam);
     LRESULT AskList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) const;
+    // The pictures' state (CDialogManagerPictures.cpp).
+    LRESULT AnswerPictureMessage(HWND control, CPictureModel& picture, CControlModel& model, UINT message,
+                                 WPARAM wParam, LPARAM lParam);
+    void OnPictureInput(HWND control, CPictureModel& picture, CControlModel& model, const ControlInput& input);
     void OnControlInput(HWND control, const ControlInput& input);
     void Show(HWND control, const CControlModel& model, const ControlChange& change) const;
     void NotifyCommand(HWND control, WORD code) const;

@@ -7,6 +7,7 @@
 
 #include "CDialogManager.h"
 #include "CommonControls.h"
+#include "PictureMessages.h"
 #include "ResourceModule.h"
 
 namespace {
@@ -24,7 +25,7 @@ CString TextOf(LPARAM value)
 
 bool IsListMessage(UINT message)
 {
-    return message >= LVM_FIRST && message <= LVM_SETITEMCOUNT;
+    return message >= LVM_FIRST && message <= LVM_GETSELECTEDCOUNT;
 }
 
 // What a list draws is the window system's to answer, through its typed
@@ -43,7 +44,7 @@ bool IsListViewQuestion(UINT message)
 
 bool IsControlMessage(UINT message)
 {
-    if (IsListMessage(message))
+    if (IsListMessage(message) || (message >= PCM_FIRST && message <= PCM_LAST))
         return true;
     switch (message) {
     case PBM_SETPOS:
@@ -71,6 +72,8 @@ LRESULT WrongKind(UINT message)
         return message == LVM_GETNEXTITEM || message == LVM_INSERTITEM || message == LVM_INSERTCOLUMN ? -1 : 0;
     if (message == CB_GETCOUNT)
         return 0;
+    if (message == PCM_GETCURSOR || message == PCM_SETCURSOR)
+        return -1;
     if (message >= CB_ADDSTRING && message <= CB_SETCURSEL)
         return CB_ERR;
     return 0;
@@ -183,6 +186,8 @@ LRESULT CDialogManager::AnswerControlMessage(HWND control, CControlModel& model,
         return AnswerComboMessage(control, *combo, model, message, wParam, lParam);
     if (CListModel* list = model.List())
         return AnswerListMessage(control, *list, model, message, wParam, lParam);
+    if (CPictureModel* picture = model.Picture())
+        return AnswerPictureMessage(control, *picture, model, message, wParam, lParam);
     switch (message) {
     case EM_SETSEL:
         if (model.GetKind() == CControlModel::Kind::Edit) {
@@ -302,6 +307,10 @@ void CDialogManager::OnControlInput(HWND control, const ControlInput& input)
         return;
     default: break;
     }
+    if (CPictureModel* picture = model != nullptr ? model->Picture() : nullptr) {
+        OnPictureInput(control, *picture, *model, input);
+        return;
+    }
     if (list == nullptr)
         return;
     switch (input.what) {
@@ -311,6 +320,14 @@ void CDialogManager::OnControlInput(HWND control, const ControlInput& input)
         NotifyStateChanges(control, *list, changes);
         return;
     }
+    case ControlInput::What::ListRowsSelected:
+    case ControlInput::What::ListRowsUnselected: {
+        CListModel::StateChanges changes;
+        if (list->SetUserRows(input.value, input.last, input.what == ControlInput::What::ListRowsSelected, changes))
+            NotifyStateChanges(control, *list, changes);
+        return;
+    }
+    case ControlInput::What::ListFocus: list->SetUserFocus(input.value); return;
     case ControlInput::What::ListActivated: {
         if (!list->HasRow(input.value))
             return;

@@ -76,6 +76,7 @@ LRESULT CDialogManager::AnswerListMessage(HWND control, CListModel& list, CContr
         Show(control, model, {What::RowsReset});
         return TRUE;
     case LVM_GETNEXTITEM: return list.NextItem(IntOf(wParam), static_cast<int>(lParam));
+    case LVM_GETSELECTEDCOUNT: return list.SelectedCount();
     case LVM_REDRAWITEMS:
         Show(control, model, {What::Cells, IntOf(wParam), static_cast<int>(lParam)});
         return TRUE;

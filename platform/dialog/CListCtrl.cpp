@@ -124,6 +124,11 @@ int CListCtrl::GetNextItem(int item, int flags) const
                : -1;
 }
 
+int CListCtrl::GetSelectedCount() const
+{
+    return m_hWnd != nullptr ? static_cast<int>(AfxSendMessage(m_hWnd, LVM_GETSELECTEDCOUNT, 0, 0)) : 0;
+}
+
 BOOL CListCtrl::SetItemState(int item, UINT state, UINT mask)
 {
     LVITEM states;

@@ -5,7 +5,8 @@
 
 // A list view in report view: columns with headings over rows of texts, one
 // row selected at a time across its whole width, no grid, headings that can
-// be clicked. A dialog binds it with DDX_Control, adds its columns in
+// be clicked; several rows at once when its template leaves out
+// LVS_SINGLESEL. A dialog binds it with DDX_Control, adds its columns in
 // OnInitDialog (InsertColumn), then either stores rows in it (InsertItem,
 // SetItemText) or, with LVS_OWNERDATA for a list of thousands, tells it only
 // their number (SetItemCountEx) and answers LVN_GETDISPINFO with the text of
@@ -15,8 +16,9 @@
 // when a heading is clicked (the owner sorts), LVN_ITEMACTIVATE when Enter
 // or a double click opens the selected row (Enter never reaches the
 // dialog's default button while the list has the focus), LVN_ITEMCHANGED
-// when the selection moves. Arrows, PageUp, PageDown, Home and End move the
-// selection; Tab leaves the list. Texts are code page 932.
+// for each row that joins or leaves the selection. Arrows, PageUp,
+// PageDown, Home and End move the selection (with Shift, in a list of
+// several, draw it out); Tab leaves the list. Texts are code page 932.
 class CListCtrl : public CWnd {
 public:
     // Adds a column before column `column` (at the end when beyond it) with
@@ -47,10 +49,14 @@ public:
     BOOL RedrawItems(int first, int last);
 
     // The first row after `item` (-1: from the top) that matches `flags`
-    // (LVNI_ALL, LVNI_FOCUSED, LVNI_SELECTED), or -1.
+    // (LVNI_ALL, LVNI_FOCUSED, LVNI_SELECTED), or -1: with LVNI_SELECTED
+    // from -1 on, the selected rows of a list of several in order.
     int GetNextItem(int item, int flags) const;
+    int GetSelectedCount() const;
     // Sets the states of `mask` (LVIS_SELECTED, LVIS_FOCUSED) of row `item`
-    // to those in `state`; row -1 means every row (to clear the selection).
+    // to those in `state`; row -1 means every row (to clear the selection,
+    // or in a list of several to select them all). Selecting a row of a
+    // list of several adds it to the others.
     BOOL SetItemState(int item, UINT state, UINT mask);
     UINT GetItemState(int item, UINT mask) const;
     // Scrolls the row into view, if it is not already (entirely, unless

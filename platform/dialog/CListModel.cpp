@@ -21,8 +21,10 @@ int CListModel::InsertRow(int row, const CString& text, LPARAM data)
         return -1;
     const int at = std::clamp(row, 0, RowCount());
     m_rows.insert(m_rows.begin() + at, Row{{text}, data});
-    if (m_selected >= at)
-        ++m_selected;
+    std::set<int> moved;
+    for (const int selected : m_selected)
+        moved.insert(moved.end(), selected >= at ? selected + 1 : selected);
+    m_selected = std::move(moved);
     if (m_focused >= at)
         ++m_focused;
     return at;
@@ -66,7 +68,7 @@ void CListModel::Clear()
 {
     m_rows.clear();
     m_ownerRows = 0;
-    m_selected = -1;
+    m_selected.clear();
     m_focused = -1;
 }
 
@@ -75,10 +77,8 @@ bool CListModel::SetRowCount(int count, StateChanges& changes)
     if (!m_ownerData)
         return false;
     m_ownerRows = std::max(count, 0);
-    if (m_selected >= m_ownerRows) {
-        changes.push_back({m_selected, 0, LVIS_SELECTED});
-        m_selected = -1;
-    }
+    while (!m_selected.empty() && *m_selected.rbegin() >= m_ownerRows)
+        SetSelected(*m_selected.rbegin(), false, changes);
     if (m_focused >= m_ownerRows)
         m_focused = -1;
     return true;
@@ -87,30 +87,34 @@ bool CListModel::SetRowCount(int count, StateChanges& changes)
 int CListModel::NextItem(int start, int flags) const
 {
     const int first = std::max(start + 1, 0);
-    if ((flags & (LVNI_SELECTED | LVNI_FOCUSED)) == 0)
-        return first < RowCount() ? first : -1;
-    // With one row selected at most, the candidates are that row and the
-    // focused one.
-    for (const int row : {std::min(m_selected, m_focused), std::max(m_selected, m_focused)}) {
-        if (row < first)
-            continue;
-        const bool matches = ((flags & LVNI_SELECTED) == 0 || row == m_selected) &&
-                             ((flags & LVNI_FOCUSED) == 0 || row == m_focused);
-        if (matches)
-            return row;
+    if ((flags & LVNI_SELECTED) != 0) {
+        for (auto it = m_selected.lower_bound(first); it != m_selected.end(); ++it)
+            if ((flags & LVNI_FOCUSED) == 0 || *it == m_focused)
+                return *it;
+        return -1;
     }
-    return -1;
+    if ((flags & LVNI_FOCUSED) != 0)
+        return m_focused >= first ? m_focused : -1;
+    return first < RowCount() ? first : -1;
+}
+
+void CListModel::SetSelected(int row, bool selected, StateChanges& changes)
+{
+    if (selected ? m_selected.insert(row).second : m_selected.erase(row) != 0)
+        changes.push_back({row, selected ? LVIS_SELECTED : 0u, selected ? 0u : LVIS_SELECTED});
 }
 
 void CListModel::Select(int row, StateChanges& changes)
 {
-    if (row == m_selected)
+    const bool onlyThat = row >= 0 ? m_selected.size() == 1 && m_selected.contains(row) : m_selected.empty();
+    if (onlyThat)
         return;
-    if (m_selected >= 0)
-        changes.push_back({m_selected, 0, LVIS_SELECTED});
+    const std::set<int> before = m_selected;
+    for (const int selected : before)
+        if (selected != row)
+            SetSelected(selected, false, changes);
     if (row >= 0)
-        changes.push_back({row, LVIS_SELECTED, 0});
-    m_selected = row;
+        SetSelected(row, true, changes);
 }
 
 bool CListModel::SetItemState(int row, UINT state, UINT mask, StateChanges& changes)
@@ -123,16 +127,19 @@ bool CListModel::SetItemState(int row, UINT state, UINT mask, StateChanges& chan
         else if (m_focused == row)
             m_focused = -1;
     }
-    if ((mask & LVIS_SELECTED) != 0) {
-        if (row < 0) {
-            // One row at a time: only clearing applies to every row.
-            if ((state & LVIS_SELECTED) == 0)
-                Select(-1, changes);
-        } else if ((state & LVIS_SELECTED) != 0) {
-            Select(row, changes);
-        } else if (m_selected == row) {
+    if ((mask & LVIS_SELECTED) == 0)
+        return true;
+    const bool selected = (state & LVIS_SELECTED) != 0;
+    if (row < 0) {
+        if (!selected)
             Select(-1, changes);
-        }
+        else if (m_multiple)
+            for (int each = 0; each < RowCount(); ++each)
+                SetSelected(each, true, changes);
+    } else if (selected && !m_multiple) {
+        Select(row, changes);
+    } else {
+        SetSelected(row, selected, changes);
     }
     return true;
 }
@@ -140,7 +147,7 @@ bool CListModel::SetItemState(int row, UINT state, UINT mask, StateChanges& chan
 UINT CListModel::ItemState(int row, UINT mask) const
 {
     UINT state = 0;
-    if (row >= 0 && row == m_selected)
+    if (row >= 0 && m_selected.contains(row))
         state |= LVIS_SELECTED;
     if (row >= 0 && row == m_focused)
         state |= LVIS_FOCUSED;
@@ -151,6 +158,17 @@ void CListModel::SetUserState(int selected, int focused, StateChanges& changes)
 {
     Select(HasRow(selected) ? selected : -1, changes);
     m_focused = HasRow(focused) ? focused : -1;
+}
+
+bool CListModel::SetUserRows(int first, int last, bool selected, StateChanges& changes)
+{
+    if (!m_multiple)
+        return false;
+    const int from = std::max(std::min(first, last), 0);
+    const int to = std::min(std::max(first, last), RowCount() - 1);
+    for (int row = from; row <= to; ++row)
+        SetSelected(row, selected, changes);
+    return true;
 }
 
 int CListModel::RowAfterKey(PageKey key, int row, int rows, int top, int page)

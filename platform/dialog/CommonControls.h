@@ -79,6 +79,7 @@ inline constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;  // wParam the row, lPa
 inline constexpr UINT LVM_GETITEMTEXT = LVM_FIRST + 45;   // wParam the row, lParam LVITEM* (iSubItem, pszText, cchTextMax)
 inline constexpr UINT LVM_SETITEMTEXT = LVM_FIRST + 46;   // wParam the row, lParam LVITEM* (iSubItem, pszText)
 inline constexpr UINT LVM_SETITEMCOUNT = LVM_FIRST + 47;  // wParam the number of rows of an owner-data list
+inline constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
 
 // List view notifications (NMHDR::code of WM_NOTIFY).
 inline constexpr UINT LVN_FIRST = 0u - 100u;

@@ -11,13 +11,14 @@ struct ControlChange {
         Check,          // a check box's state
         Selection,      // an edit's selected text, a combo box's or a list's selection
         Marks,          // a multi-line edit's marked ranges
-        Value,          // a progress bar's range and position
+        Value,          // a progress bar's range and position; a picture's description
         ItemInserted,   // a combo box's item `first`
         RowsInserted,   // a list's rows `first` to `last`
         RowsRemoved,    // a list's rows `first` to `last`, already gone from the model
         RowsReset,      // every row of a list gone
         ColumnInserted, // a list's column `first`
-        Cells,          // the texts of rows `first` to `last` (column `column`, or all when -1)
+        Cells,          // the texts of rows `first` to `last` (column `column`, or all when -1); a picture's cells
+        Cursor,         // a picture's cursor
     };
     What what = What::All;
     int first = 0;
@@ -35,10 +36,17 @@ struct ControlInput {
         ComboSelection,  // a combo box's selection moved to item `value` (-1: none)
         ComboChosen,     // item `value` chosen from a combo box's list
         ListState,       // a list's selected row `value` and focused row `focused` (-1: none)
+        ListRowsSelected,    // in a list of several, rows `value` to `last` joined the selection
+        ListRowsUnselected,  // in a list of several, rows `value` to `last` left the selection
+        ListFocus,       // a list's focused row is now `value` (-1: none), the selection as it was
         ListActivated,   // a list's row `value` opened (Enter, double click)
         ColumnClicked,   // a list's heading `value` clicked
+        PictureCursor,   // a picture's cursor put on cell `value`
+        PictureActivated,  // a picture's cell `value` opened (a click, Enter)
+        PictureResized,  // another number of a picture's cells fits
     };
     What what = What::Clicked;
     int value = -1;
     int focused = -1;
+    int last = -1;
 };

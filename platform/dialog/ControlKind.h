@@ -4,7 +4,7 @@
 // manager works it out once (CDialogManager::KindOf) and hands it to the
 // back end with the layout, so that the two never disagree on what a
 // control is.
-enum class ControlKind { None, Static, GroupBox, Button, CheckBox, Edit, MultiLineEdit, ComboBox, List, Progress };
+enum class ControlKind { None, Static, GroupBox, Button, CheckBox, Edit, MultiLineEdit, ComboBox, List, Progress, Picture };
 
 // Static texts, group boxes and progress bars never take the focus.
 constexpr bool TakesFocus(ControlKind kind)
@@ -15,7 +15,8 @@ constexpr bool TakesFocus(ControlKind kind)
     case ControlKind::Edit:
     case ControlKind::MultiLineEdit:
     case ControlKind::ComboBox:
-    case ControlKind::List: return true;
+    case ControlKind::List:
+    case ControlKind::Picture: return true;
     default: return false;
     }
 }
@@ -36,6 +37,8 @@ constexpr unsigned KeysWantedBy(ControlKind kind)
     case ControlKind::MultiLineEdit:
     case ControlKind::ComboBox: return kWantsArrows | kWantsChars;
     case ControlKind::List: return kWantsEnter | kWantsArrows | kWantsChars;
+    // A picture opens its cell on Enter and moves among its cells with the arrows.
+    case ControlKind::Picture: return kWantsEnter | kWantsArrows;
     default: return 0;
     }
 }

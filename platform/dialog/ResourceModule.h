@@ -18,6 +18,8 @@ inline constexpr const char* kStaticClass = "STATIC";
 inline constexpr const char* kComboBoxClass = "COMBOBOX";
 inline constexpr const char* kListViewClass = "SysListView32";
 inline constexpr const char* kProgressClass = "msctls_progress32";
+// The framework's own cell picture (CPictureCtrl).
+inline constexpr const char* kPictureClass = "MorvanePicture";
 
 // Positions and sizes are in dialog units.
 struct DialogItemTemplate {

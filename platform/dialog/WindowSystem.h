@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 #include "ControlChange.h"
@@ -99,6 +100,17 @@ struct MessageBoxRequest {
     int escapeButton = 0;
 };
 
+// What a window for choosing a path asks (CFileDialog): a file to open, a
+// file to write or a folder, its title, and where it starts (a folder, or a
+// file whose folder it shows and whose name it offers). Paths are the file
+// system's bytes.
+enum class FileChooserKind { OpenFile, SaveFile, Folder };
+struct FileChooserRequest {
+    FileChooserKind kind = FileChooserKind::OpenFile;
+    CString title;
+    std::string initialPath;
+};
+
 class IWindowSystem {
 public:
     virtual ~IWindowSystem() = default;
@@ -172,6 +184,11 @@ public:
     virtual int GetRowsPerPage(HWND list) const = 0;
     virtual int GetColumnWidth(HWND list, int column) const = 0;
     virtual bool SetColumnWidth(HWND list, int column, int width) = 0;
+    // How many cells of a picture fit in its window as the back end draws
+    // them; false for a control that is no picture's. When the number
+    // changes (the window or the terminal resized) the back end tells the
+    // dialog manager (ControlInput::What::PictureResized).
+    virtual bool GetPictureCapacity(HWND picture, int& columns, int& rows) const = 0;
     // The state of VK_SHIFT, VK_CONTROL or VK_MENU when the key message
     // being handled was made: negative when held down.
     virtual SHORT GetKeyState(int virtualKey) const = 0;
@@ -224,6 +241,13 @@ public:
     // apart, so that the caller names the fault as it would for the viewer.
     enum class HelpText { NotShown, Shown, FileNotFound, CannotRead };
     virtual HelpText ShowHelpText(HWND /*owner*/, const CString& /*path*/) { return HelpText::NotShown; }
+
+    // The back end's own window for choosing a path, modal, owned by
+    // `owner` (may be null). It browses with the rights of the process, so
+    // no back end hands it to a helper of the desktop's, and a file to
+    // write is not asked about an existing one. True with `path` (absolute)
+    // once one was accepted; false when the user cancelled.
+    virtual bool ChooseFile(HWND owner, const FileChooserRequest& request, std::string& path) = 0;
 
     // Shows `box` modally, owned by `owner` (may be null); the index of the
     // button pressed, or -1 when none was.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,122 @@ TEST(ListModel, ProgramSelectionTellsTheRowThatLostItThenTheOneThatHasIt)
     EXPECT_FALSE(list.SetItemState(5, LVIS_SELECTED, LVIS_SELECTED, changes));
     EXPECT_EQ(Heard(changes), (std::vector<std::string>{"+1", "-1", "+3", "-3"}));
     EXPECT_EQ(list.FocusedRow(), 1) << "the focus is never cleared with the selection";
+}
+
+// What the program and the user do to a list, the same to a single-select
+// list and to a list of several, and the rows each keeps selected.
+struct SelectStep {
+    enum Kind { kProgramSelect, kProgramUnselect, kUserOne, kUserRowsOn, kUserRowsOff, kEnd } kind = kEnd;
+    int first = -1;
+    int last = -1;
+};
+
+struct SeveralCase {
+    const char* name;
+    SelectStep steps[4];
+    std::vector<int> single;
+    std::vector<int> several;
+};
+
+const SeveralCase kSeveralCases[] = {
+    {"ProgramSelectionAddsOnlyInAListOfSeveral",
+     {{SelectStep::kProgramSelect, 1}, {SelectStep::kProgramSelect, 3}},
+     {3},
+     {1, 3}},
+    {"EveryRowSelectsAllOnlyInAListOfSeveral", {{SelectStep::kProgramSelect, -1}}, {}, {0, 1, 2, 3, 4}},
+    {"ClearingEveryRowClearsThemAll",
+     {{SelectStep::kProgramSelect, 1}, {SelectStep::kProgramSelect, 3}, {SelectStep::kProgramUnselect, -1}},
+     {},
+     {}},
+    {"UnselectingOneRowKeepsTheOthers",
+     {{SelectStep::kProgramSelect, 1}, {SelectStep::kProgramSelect, 3}, {SelectStep::kProgramUnselect, 1}},
+     {3},
+     {3}},
+    {"APlainClickLeavesOnlyItsRow",
+     {{SelectStep::kProgramSelect, 1}, {SelectStep::kProgramSelect, 3}, {SelectStep::kUserOne, 2}},
+     {2},
+     {2}},
+    {"UserRangesJoinAndLeaveOnlyInAListOfSeveral",
+     {{SelectStep::kUserRowsOn, 3, 1}, {SelectStep::kUserRowsOff, 2, 2}, {SelectStep::kUserRowsOn, 4, 9}},
+     {},
+     {1, 3, 4}},
+};
+
+void PrintTo(const SeveralCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ListSeveral : public ::testing::TestWithParam<SeveralCase> {};
+
+std::vector<int> SelectedRows(const CListModel& list)
+{
+    std::vector<int> rows;
+    for (int row = list.NextItem(-1, LVNI_SELECTED); row >= 0; row = list.NextItem(row, LVNI_SELECTED))
+        rows.push_back(row);
+    return rows;
+}
+
+TEST_P(ListSeveral, KeepsTheRowsChosenAndTellsEachChangeOnce)
+{
+    for (const bool several : {false, true}) {
+        CListModel list(true, several);
+        CListModel::StateChanges changes;
+        list.SetRowCount(5, changes);
+        for (const SelectStep& step : GetParam().steps) {
+            switch (step.kind) {
+            case SelectStep::kProgramSelect: list.SetItemState(step.first, LVIS_SELECTED, LVIS_SELECTED, changes); break;
+            case SelectStep::kProgramUnselect: list.SetItemState(step.first, 0, LVIS_SELECTED, changes); break;
+            case SelectStep::kUserOne: list.SetUserState(step.first, step.first, changes); break;
+            case SelectStep::kUserRowsOn: list.SetUserRows(step.first, step.last, true, changes); break;
+            case SelectStep::kUserRowsOff: list.SetUserRows(step.first, step.last, false, changes); break;
+            case SelectStep::kEnd: break;
+            }
+        }
+        const std::vector<int> rows = SelectedRows(list);
+        EXPECT_EQ(rows, several ? GetParam().several : GetParam().single) << (several ? "several" : "single");
+        EXPECT_EQ(list.SelectedCount(), static_cast<int>(rows.size()));
+        // Replaying what was told gives the same rows: no change is lost
+        // or told twice.
+        std::vector<int> replayed;
+        for (const CListModel::StateChange& change : changes) {
+            const bool on = (change.newState & LVIS_SELECTED) != 0;
+            const auto at = std::find(replayed.begin(), replayed.end(), change.row);
+            ASSERT_EQ(on, at == replayed.end()) << "row " << change.row << " told twice";
+            if (on)
+                replayed.push_back(change.row);
+            else
+                replayed.erase(at);
+        }
+        std::sort(replayed.begin(), replayed.end());
+        EXPECT_EQ(replayed, rows);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListSeveral, ::testing::ValuesIn(kSeveralCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListModel, RowsInsertedAndOwnerRowsCutMoveAndDropSeveralSelectedRows)
+{
+    CListModel stored(false, true);
+    stored.InsertColumn(0, {"name"});
+    for (int i = 0; i < 4; ++i)
+        stored.InsertRow(i, CString::Format("name %d", i), i);
+    CListModel::StateChanges changes;
+    stored.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED, changes);
+    stored.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED, changes);
+    stored.InsertRow(1, "new", 9);
+    EXPECT_EQ(SelectedRows(stored), (std::vector<int>{0, 3}));
+
+    CListModel owner(true, true);
+    owner.SetRowCount(50, changes);
+    for (const int row : {5, 30, 40})
+        owner.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED, changes);
+    changes.clear();
+    owner.SetRowCount(31, changes);
+    EXPECT_EQ(Heard(changes), (std::vector<std::string>{"-40"}));
+    EXPECT_EQ(SelectedRows(owner), (std::vector<int>{5, 30}));
+    EXPECT_EQ(owner.NextItem(5, LVNI_SELECTED), 30);
 }
 
 struct NextCase {

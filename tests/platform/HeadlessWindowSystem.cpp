@@ -24,6 +24,7 @@ const char* NameOf(ControlChange::What what)
     case What::RowsReset: return "RowsReset";
     case What::ColumnInserted: return "ColumnInserted";
     case What::Cells: return "Cells";
+    case What::Cursor: return "Cursor";
     }
     return "?";
 }

@@ -52,6 +52,7 @@ public:
     bool EnsureRowVisible(HWND /*list*/, int /*row*/, bool /*partly*/) override { return false; }
     int GetTopRow(HWND /*list*/) const override { return 0; }
     int GetRowsPerPage(HWND /*list*/) const override { return 0; }
+    bool GetPictureCapacity(HWND /*picture*/, int& /*columns*/, int& /*rows*/) const override { return false; }
     int GetColumnWidth(HWND /*list*/, int /*column*/) const override { return 0; }
     bool SetColumnWidth(HWND /*list*/, int /*column*/, int /*width*/) override { return false; }
     SHORT GetKeyState(int virtualKey) const override;
@@ -62,6 +63,11 @@ public:
     bool PumpBusy() override { return true; }
     void EndBusy() override {}
     int ShowMessageBox(HWND /*owner*/, const MessageBoxRequest& /*box*/) override { return -1; }
+    // Nobody is there to choose: as a cancel.
+    bool ChooseFile(HWND /*owner*/, const FileChooserRequest& /*request*/, std::string& /*path*/) override
+    {
+        return false;
+    }
     void Invalidate(HWND /*window*/) override {}
     HDC BeginPaint(HWND /*window*/) override { return nullptr; }
     void EndPaint(HWND /*window*/, HDC /*dc*/) override {}

@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <new>
 
+#include "platform/devices/DeviceCatalogue.h"
 #include "platform/devices/ImageFileDevices.h"
+#include "tests/support/CTestDeviceLayer.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/SkipOrFail.h"
 
@@ -291,6 +293,34 @@ TEST(ImageFileRegistration, TheSameFileTwiceIsOneDrive)
     EXPECT_FALSE(devices.Names("\\\\.\\IMAGEFILE00"));
     EXPECT_FALSE(devices.Names("IMAGEFILE0"));
     EXPECT_TRUE(devices.Names("\\\\.\\IMAGEFILE0"));
+}
+
+// The file behind a drive, for keeping saves off the medium read: the
+// registered file's absolute path, the block layer's for the machine's
+// drives through the catalogue, nothing for a name neither knows.
+TEST(ImageFileRegistration, TheFileBehindADriveIsItsAbsolutePath)
+{
+    TempDir dir;
+    const std::string path = dir.File("card.img");
+    imagetools::WriteFile(path, Pattern(8 * 512, 512));
+    CImageFileDevices devices;
+    ASSERT_EQ(devices.Register({dir.Path() + "/./card.img"})[0].driveName, "IMAGEFILE0");
+    CTestDeviceLayer blockDevices;
+    blockDevices.AddImage(3, dir.File("drive3.img"));
+    blockDevices.AddBytes(4, Pattern(8 * 512, 512));
+    CDeviceCatalogue catalogue(blockDevices, devices);
+    const std::pair<const char*, std::string> cases[] = {
+        {"\\\\.\\IMAGEFILE0", std::filesystem::canonical(path).string()},
+        {"\\\\.\\PHYSICALDRIVE3", dir.File("drive3.img")},
+        {"\\\\.\\PHYSICALDRIVE4", ""},
+        {"\\\\.\\IMAGEFILE1", ""},
+        {"IMAGEFILE0", ""},
+    };
+    for (const auto& [drive, expected] : cases) {
+        std::string found;
+        EXPECT_EQ(catalogue.GetDevicePath(drive, found), !expected.empty()) << drive;
+        EXPECT_EQ(found, expected) << drive;
+    }
 }
 
 TEST(ImageFileAccessTime, LookingLeavesTheAccessTime)

@@ -45,6 +45,22 @@ constexpr DialogItemTemplate kKeysItems[] = {
     {kButtonClass, IDCANCEL, "キャンセル", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 113, 60, 50, 14},
 };
 
+// 40 x 40 dialog units: ten by five cells in a terminal, twenty by five
+// and more on the desktop.
+constexpr DialogItemTemplate kPictureItems[] = {
+    {kStaticClass, -1, "地図", kChild | SS_LEFT, 0, 7, 9, 20, 8},
+    {kPictureClass, kPicture, "", kChild | WS_TABSTOP, 0, 30, 7, 40, 40},
+    {kButtonClass, IDOK, "OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 80, 7, 50, 14},
+};
+
+constexpr DialogItemTemplate kSeveralItems[] = {
+    {kStaticClass, -1, "複数", kChild | SS_LEFT, 0, 7, 7, 100, 8},
+    {kListViewClass, kSeveralList, "", kListStyle & ~LVS_SINGLESEL, 0, 7, 17, 140, 80},
+    {kStaticClass, -1, "一つ", kChild | SS_LEFT, 0, 155, 7, 100, 8},
+    {kListViewClass, kSingleList, "", kListStyle, 0, 155, 17, 148, 80},
+    {kButtonClass, IDOK, "OK", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 253, 103, 50, 14},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {kTestDialog, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
      WS_EX_APPWINDOW, 0, 0, 310, 210, "試験", "MS UI Gothic", 8, 400, 0, 0, kItems},
@@ -52,6 +68,10 @@ constexpr DialogTemplate kDialogs[] = {
      310, 140, "一覧の試験", "MS UI Gothic", 8, 400, 0, 0, kListItems},
     {kKeysDialog, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, 0, 0,
      170, 82, "キーの試験", "MS UI Gothic", 8, 400, 0, 0, kKeysItems},
+    {kPictureDialog, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, 0,
+     0, 140, 56, "絵の試験", "MS UI Gothic", 8, 400, 0, 0, kPictureItems},
+    {kSeveralDialog, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, WS_EX_APPWINDOW, 0,
+     0, 310, 124, "複数選択の試験", "MS UI Gothic", 8, 400, 0, 0, kSeveralItems},
 };
 
 constexpr StringResource kStrings[] = {

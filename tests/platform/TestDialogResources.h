@@ -32,6 +32,14 @@ inline constexpr int kNameBox = 331;
 inline constexpr int kNoteBox = 332;
 inline constexpr int kWrapCheck = 333;
 inline constexpr int kRunButton = 334;
+// A window with a cell picture named by the label before it, and a button.
+inline constexpr UINT kPictureDialog = 240;
+inline constexpr int kPicture = 341;
+// A window of two stored lists side by side: one that takes several rows
+// at once (no LVS_SINGLESEL), one that keeps one.
+inline constexpr UINT kSeveralDialog = 250;
+inline constexpr int kSeveralList = 351;
+inline constexpr int kSingleList = 352;
 inline constexpr UINT kPageUpCommand = 40001;
 inline constexpr UINT kPageDownCommand = 40002;
 inline constexpr UINT kTestAccelerators = 210;

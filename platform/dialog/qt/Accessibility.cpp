@@ -5,6 +5,7 @@
 #include <QProgressBar>
 
 #include "DialogWindow.h"
+#include "PictureView.h"
 
 namespace {
 
@@ -75,6 +76,10 @@ QAccessibleInterface* DialogFactory(const QString& className, QObject* object)
         return nullptr;
     if (className == QLatin1String("QProgressBar"))
         return new ProgressAccessible(widget);
+    // A picture is read by its name and the description of the cell under
+    // its cursor.
+    if (dynamic_cast<PictureView*>(widget) != nullptr)
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
     const bool dialog = (className == QLatin1String("QWidget") && dynamic_cast<DialogWindow*>(widget) != nullptr) ||
                         className == QLatin1String("QMessageBox");
     return dialog ? new DialogAccessible(widget) : nullptr;

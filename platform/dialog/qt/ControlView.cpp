@@ -9,6 +9,7 @@
 
 #include "ListView.h"
 #include "MultiLineEdit.h"
+#include "PictureView.h"
 #include "QtText.h"
 #include "WindowRecord.h"
 #include "platform/dialog/CControlModel.h"
@@ -88,6 +89,10 @@ void ShowControl(QWidget* control, WindowRecords& records, const CControlModel& 
     case CControlModel::Kind::Progress:
         if (auto* bar = qobject_cast<QProgressBar*>(control))
             ShowProgress(bar, model.Progress());
+        break;
+    case CControlModel::Kind::Picture:
+        if (auto* picture = dynamic_cast<PictureView*>(control))
+            picture->Show(*model.Picture(), change);
         break;
     case CControlModel::Kind::Button: break;
     }

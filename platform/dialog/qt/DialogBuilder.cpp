@@ -14,8 +14,10 @@
 #include "Icons.h"
 #include "ListView.h"
 #include "MultiLineEdit.h"
+#include "PictureView.h"
 #include "QtText.h"
 #include "WindowRecord.h"
+#include "platform/dialog/CommonControls.h"
 #include "platform/dialog/ResourceModule.h"
 
 namespace {
@@ -131,6 +133,10 @@ QWidget* MakeComboBox(const DialogItemTemplate& item, QWidget* parent, WindowRec
 QWidget* MakeList(const DialogItemTemplate& item, QWidget* parent, WindowRecords& records)
 {
     auto* list = new ListView(records, parent);
+    // A list made for several rows takes Ctrl and Shift with the clicks and
+    // arrows, as the window system's does; every other one keeps one row.
+    if ((item.style & LVS_SINGLESEL) == 0)
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if ((item.style & WS_BORDER) == 0 && (item.exStyle & WS_EX_CLIENTEDGE) == 0)
         list->setFrameShape(QFrame::NoFrame);
     return list;
@@ -181,6 +187,7 @@ QWidget* MakeControl(const DialogItemTemplate& item, ControlKind kind, QWidget* 
     case ControlKind::Static: return MakeStatic(item, parent, build.module, build.icons);
     case ControlKind::List: return MakeList(item, parent, build.records);
     case ControlKind::Progress: return MakeProgress(parent);
+    case ControlKind::Picture: return new PictureView(build.records, parent);
     case ControlKind::None: break;
     }
     return nullptr;
@@ -250,7 +257,8 @@ void NameFieldsByLabels(const PlacedControls& controls)
 {
     for (const auto& [item, widget] : controls) {
         const bool field = qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr;
-        const bool headed = dynamic_cast<ListView*>(widget) != nullptr || qobject_cast<QProgressBar*>(widget) != nullptr;
+        const bool headed = dynamic_cast<ListView*>(widget) != nullptr || qobject_cast<QProgressBar*>(widget) != nullptr ||
+                            dynamic_cast<PictureView*>(widget) != nullptr;
         if (!field && !headed)
             continue;
         if (headed && item->text != nullptr && item->text[0] != '\0') {

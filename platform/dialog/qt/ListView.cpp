@@ -1,6 +1,7 @@
 #include "ListView.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include "QtText.h"
 #include "WindowRecord.h"
 #include "platform/dialog/CListModel.h"
+#include "platform/dialog/CommonControls.h"
 
 ListView::ListView(WindowRecords& records, QWidget* parent) : QTableView(parent), m_records(records)
 {
@@ -79,13 +81,25 @@ void ListView::Activate(int row)
 void ListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     QTableView::selectionChanged(selected, deselected);
-    ReportState();
+    if (!Several()) {
+        ReportState();
+        return;
+    }
+    // Only the rows that changed: a Shift+click over thousands of rows of
+    // an owner-data list is told as the ranges it made.
+    for (const QItemSelectionRange& range : deselected)
+        Report({ControlInput::What::ListRowsUnselected, range.top(), -1, range.bottom()});
+    for (const QItemSelectionRange& range : selected)
+        Report({ControlInput::What::ListRowsSelected, range.top(), -1, range.bottom()});
 }
 
 void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    ReportState();
+    if (Several())
+        Report({ControlInput::What::ListFocus, current.isValid() ? current.row() : -1});
+    else
+        ReportState();
 }
 
 void ListView::Show(const CListModel& list, const ControlChange& change)
@@ -127,6 +141,10 @@ void ListView::ShowSelection(const CListModel& list)
     } else if (currentIndex().isValid()) {
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
+    if (Several()) {
+        ShowSeveral(list);
+        return;
+    }
     const int selected = list.SelectedRow();
     if (selected >= 0 && selected < m_model.rowCount()) {
         if (SelectedRow() != selected)
@@ -134,6 +152,33 @@ void ListView::ShowSelection(const CListModel& list)
     } else if (SelectedRow() >= 0) {
         selection->clearSelection();
     }
+}
+
+void ListView::ShowSeveral(const CListModel& list)
+{
+    QItemSelectionModel* selection = selectionModel();
+    std::vector<int> shown;
+    for (const QModelIndex& index : selection->selectedRows())
+        shown.push_back(index.row());
+    std::sort(shown.begin(), shown.end());
+    std::vector<int> wanted;
+    for (int row = list.NextItem(-1, LVNI_SELECTED); row >= 0 && row < m_model.rowCount();
+         row = list.NextItem(row, LVNI_SELECTED))
+        wanted.push_back(row);
+    if (shown == wanted)
+        return;
+    // Runs of neighbouring rows as one range each, so that a whole list
+    // selected is one range, not one per row.
+    QItemSelection rows;
+    const int lastColumn = std::max(m_model.columnCount() - 1, 0);
+    for (std::size_t i = 0; i < wanted.size();) {
+        std::size_t j = i;
+        while (j + 1 < wanted.size() && wanted[j + 1] == wanted[j] + 1)
+            ++j;
+        rows.select(m_model.index(wanted[i], 0), m_model.index(wanted[j], lastColumn));
+        i = j + 1;
+    }
+    selection->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void ListView::SizeColumn(const CListModel& list, int column)

@@ -9,7 +9,8 @@ class CListModel;
 class WindowRecords;
 
 // The window system's list view in report view, on a table view over a
-// model of our own: whole rows selected one at a time, no grid, no row
+// model of our own: whole rows selected one at a time (or several, with
+// Ctrl and Shift, when the dialog builder made it so), no grid, no row
 // headings, clickable column headings; a text wider than its column is cut
 // in the middle. The keys move the selection as the
 // window system's list does (Home and End to the first and last row, PageUp
@@ -35,8 +36,10 @@ public:
     int ColumnWidth(int column) const;
     bool SetColumnWidth(int column, int width);
 
-    // The selected row, or -1.
+    // The selected row (the first of several), or -1.
     int SelectedRow() const;
+    // Whether the view takes several rows at once.
+    bool Several() const { return selectionMode() == QAbstractItemView::ExtendedSelection; }
     // The rows the view shows, partly shown ones included: first and last,
     // or -1 and -2 when it shows none.
     std::pair<int, int> ShownRows() const;
@@ -58,6 +61,7 @@ private:
     void ReportState();
     void Activate(int row);
     void ShowSelection(const CListModel& list);
+    void ShowSeveral(const CListModel& list);
     // Draws rows `first` to `last` (-1: the last) again.
     void UpdateRows(int first, int last);
     void SizeColumn(const CListModel& list, int column);

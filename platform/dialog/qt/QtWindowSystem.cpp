@@ -18,9 +18,11 @@
 #include "DialogBuilder.h"
 #include "DialogWindow.h"
 #include "DropTarget.h"
+#include "FileChooser.h"
 #include "FontMapping.h"
 #include "KeyInput.h"
 #include "ListView.h"
+#include "PictureView.h"
 #include "QtText.h"
 #include "TypeAhead.h"
 #include "WidgetText.h"
@@ -45,6 +47,11 @@ QPoint ClientOrigin(const QWidget* widget)
 ListView* ListViewOf(HWND list)
 {
     return list != nullptr ? dynamic_cast<ListView*>(ToWidget(list)) : nullptr;
+}
+
+const PictureView* PictureViewOf(HWND picture)
+{
+    return picture != nullptr ? dynamic_cast<const PictureView*>(ToWidget(picture)) : nullptr;
 }
 
 }  // namespace
@@ -280,6 +287,15 @@ int QtWindowSystem::GetRowsPerPage(HWND list) const
     return view != nullptr ? view->RowsPerPage() : 0;
 }
 
+bool QtWindowSystem::GetPictureCapacity(HWND picture, int& columns, int& rows) const
+{
+    const PictureView* view = PictureViewOf(picture);
+    if (view == nullptr)
+        return false;
+    view->Capacity(columns, rows);
+    return true;
+}
+
 int QtWindowSystem::GetColumnWidth(HWND list, int column) const
 {
     const ListView* view = ListViewOf(list);
@@ -379,6 +395,11 @@ void QtWindowSystem::EndModalLoop(HWND window, int result)
 void QtWindowSystem::Beep()
 {
     QApplication::beep();
+}
+
+bool QtWindowSystem::ChooseFile(HWND owner, const FileChooserRequest& request, std::string& path)
+{
+    return RunFileChooser(ToWidget(owner), request, path);
 }
 
 int QtWindowSystem::ShowMessageBox(HWND owner, const MessageBoxRequest& request)

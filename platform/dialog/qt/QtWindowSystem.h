@@ -51,6 +51,7 @@ public:
     bool EnsureRowVisible(HWND list, int row, bool partly) override;
     int GetTopRow(HWND list) const override;
     int GetRowsPerPage(HWND list) const override;
+    bool GetPictureCapacity(HWND picture, int& columns, int& rows) const override;
     int GetColumnWidth(HWND list, int column) const override;
     bool SetColumnWidth(HWND list, int column, int width) override;
     SHORT GetKeyState(int virtualKey) const override;
@@ -68,6 +69,7 @@ public:
 
     void Beep() override;
     int ShowMessageBox(HWND owner, const MessageBoxRequest& box) override;
+    bool ChooseFile(HWND owner, const FileChooserRequest& request, std::string& path) override;
 
     void Invalidate(HWND window) override;
     HDC BeginPaint(HWND window) override;

@@ -21,6 +21,8 @@ public:
     // Gives a colour pair of the cells' style its terminal colours (terminfo
     // colour numbers, −1 for the terminal's own). Pair 0 stays the default.
     void SetColourPair(int index, int foreground, int background);
+    // The colours the terminal has (terminfo's colors; 0: none).
+    int ColourCount() const { return m_caps.colours; }
 
     // The bytes to send for `grid`; afterwards they are taken as shown.
     std::string Update(const CCellGrid& grid);

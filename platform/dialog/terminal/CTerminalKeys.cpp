@@ -79,6 +79,7 @@ bool CTerminalKeys::HandleControlKey(HWND control, TerminalWindow& window, const
     case Kind::MultiLineEdit: return HandlePaneKey(control, window, event);
     case Kind::ComboBox: return HandleComboKey(control, window, event);
     case Kind::List: return HandleListKey(control, window, event);
+    case Kind::Picture: return HandlePictureKey(control, window, event);
     default: return false;
     }
 }
@@ -204,10 +205,32 @@ bool CTerminalKeys::HandleEditKey(HWND control, TerminalWindow& window, const Te
     return true;
 }
 
+bool CTerminalKeys::HandlePictureKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
+{
+    const CPictureModel* picture = window.model != nullptr ? window.model->Picture() : nullptr;
+    if (picture == nullptr || event.modifiers != 0)
+        return false;
+    if (event.virtualKey == VK_RETURN) {
+        if (picture->HasCell(picture->Cursor()))
+            Report(control, {ControlInput::What::PictureActivated, picture->Cursor()});
+        return true;
+    }
+    const int cell = picture->CellAfterKey(event.virtualKey);
+    if (cell < 0)
+        return false;
+    if (cell != picture->Cursor())
+        Report(control, {ControlInput::What::PictureCursor, cell});
+    return true;
+}
+
 bool CTerminalKeys::HandleListKey(HWND control, TerminalWindow& window, const TerminalEvent& event)
 {
     const CListModel* list = window.model != nullptr ? window.model->List() : nullptr;
-    if (list == nullptr || event.modifiers != 0)
+    if (list == nullptr)
+        return false;
+    if (list->Multiple() && HandleSeveralKey(control, window, *list, event))
+        return true;
+    if (event.modifiers != 0)
         return false;
     const int rows = list->RowCount();
     const int page = m_windows.RowsShown(control);
@@ -247,6 +270,51 @@ bool CTerminalKeys::HandleListKey(HWND control, TerminalWindow& window, const Te
     if (rows == 0)
         return true;
     m_windows.EnsureRowVisible(control, to);
+    window.anchor = to;
     Report(control, {ControlInput::What::ListState, to, to});
+    return true;
+}
+
+bool CTerminalKeys::HandleSeveralKey(HWND control, TerminalWindow& window, const CListModel& list,
+                                     const TerminalEvent& event)
+{
+    const int rows = list.RowCount();
+    const int cursor = list.FocusedRow() >= 0 ? list.FocusedRow() : list.SelectedRow();
+    if (event.virtualKey == VK_SPACE && event.modifiers == 0) {
+        // A terminal has no Ctrl+click: Space takes the row under the cursor
+        // into the selection or out of it, and the cursor stays.
+        if (cursor < 0)
+            return rows > 0;
+        const auto what = list.IsSelected(cursor) ? ControlInput::What::ListRowsUnselected
+                                                  : ControlInput::What::ListRowsSelected;
+        window.anchor = cursor;
+        Report(control, {what, cursor, -1, cursor});
+        return true;
+    }
+    const bool up = event.virtualKey == VK_UP;
+    if ((event.modifiers != kModShift && event.modifiers != kModCtrl) || (!up && event.virtualKey != VK_DOWN) ||
+        rows == 0)
+        return false;
+    const int to = std::clamp(cursor + (up ? -1 : 1), 0, rows - 1);
+    // The cursor first: the dialog then hears of the rows with the cursor
+    // on the one it reached.
+    Report(control, {ControlInput::What::ListFocus, to});
+    m_windows.EnsureRowVisible(control, to);
+    // Ctrl moves the cursor alone, to a row for Space, as the desktop's
+    // list does.
+    if (event.modifiers == kModCtrl)
+        return true;
+    // Shift makes the selection the rows from the anchor (the row last
+    // clicked, reached or toggled, while it stays selected; else the row
+    // the cursor left) to the row reached, as on the desktop: turning back
+    // gives up the rows passed again.
+    const int anchor = list.IsSelected(window.anchor) ? window.anchor : std::max(cursor, 0);
+    window.anchor = anchor;
+    const int first = std::min(anchor, to);
+    const int last = std::max(anchor, to);
+    for (int row = list.NextItem(-1, LVNI_SELECTED); row >= 0; row = list.NextItem(row, LVNI_SELECTED))
+        if (row < first || row > last)
+            Report(control, {ControlInput::What::ListRowsUnselected, row, -1, row});
+    Report(control, {ControlInput::What::ListRowsSelected, first, -1, last});
     return true;
 }

@@ -4,6 +4,7 @@
 #include "TerminalWindow.h"
 #include "platform/dialog/WindowSystem.h"
 
+class CListModel;
 class CTerminalWindows;
 
 // The keys of the terminal back end's dialogs, what is left of them once
@@ -31,6 +32,9 @@ private:
     bool HandleComboKey(HWND control, TerminalWindow& window, const TerminalEvent& event);
     bool HandleEditKey(HWND control, TerminalWindow& window, const TerminalEvent& event);
     bool HandleListKey(HWND control, TerminalWindow& window, const TerminalEvent& event);
+    // Space, Shift+Up/Down and Ctrl+Up/Down in a list of several rows.
+    bool HandleSeveralKey(HWND control, TerminalWindow& window, const CListModel& list, const TerminalEvent& event);
+    bool HandlePictureKey(HWND control, TerminalWindow& window, const TerminalEvent& event);
     void Report(HWND control, const ControlInput& input) const;
 
     CTerminalWindows& m_windows;

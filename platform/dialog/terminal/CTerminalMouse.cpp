@@ -121,6 +121,19 @@ void CTerminalMouse::PressOnControl(HWND control, TerminalWindow& window, const 
         return;
     }
     case Kind::List: PressOnList(control, window, event, twice); return;
+    case Kind::Picture: {
+        // A click opens the cell under it, as on the desktop.
+        m_windows.SetFocus(control);
+        const CPictureModel* picture = window.model != nullptr ? window.model->Picture() : nullptr;
+        const int column = event.column - cells.left;
+        const int row = event.row - cells.top;
+        if (picture == nullptr || column < 0 || row < 0 || column >= picture->Columns())
+            return;
+        const int cell = row * picture->Columns() + column;
+        if (picture->HasCell(cell))
+            Report(control, {ControlInput::What::PictureActivated, cell});
+        return;
+    }
     case Kind::MultiLineEdit: PressOnPane(control, window, event); return;
     default: return;
     }
@@ -175,6 +188,7 @@ void CTerminalMouse::PressOnList(HWND control, TerminalWindow& window, const Ter
     const int row = window.top + (event.row - inside.top - 1);
     if (!list->HasRow(row))
         return;
+    window.anchor = row;
     Report(control, {ControlInput::What::ListState, row, row});
     if (twice)
         Report(control, {ControlInput::What::ListActivated, row});

@@ -7,6 +7,7 @@
 #include "CellChrome.h"
 #include "CodePageLines.h"
 #include "DialogUnitsToCells.h"
+#include "PictureCells.h"
 #include "TextCut.h"
 #include "platform/dialog/CControlModel.h"
 #include "platform/dialog/CommonControls.h"
@@ -205,6 +206,10 @@ void CTerminalPainter::PaintControl(HWND control, const TerminalWindow& window, 
                      kField);
         break;
     case Kind::List: PaintList(window, cells); break;
+    case Kind::Picture:
+        if (model != nullptr && model->Picture() != nullptr)
+            DrawPictureCells(m_grid, cells, *model->Picture(), focused, m_colours);
+        break;
     case Kind::Progress:
         if (model != nullptr) {
             const CProgressModel& progress = model->Progress();
@@ -257,8 +262,12 @@ void CTerminalPainter::PaintList(const TerminalWindow& window, CellRect cells) c
         const int row = window.top + i;
         if (!list->HasRow(row))
             break;
-        const CellStyle style = row == list->SelectedRow() ? kMarked : kPlain;
-        if (style == kMarked)
+        CellStyle style = list->IsSelected(row) ? kMarked : kPlain;
+        // In a list of several the cursor may stand on a row that is not
+        // selected: it is underlined, so that Space shows where it acts.
+        if (list->Multiple() && row == list->FocusedRow())
+            style.attributes = static_cast<std::uint8_t>(style.attributes | kCellUnderline);
+        if (style.attributes != kPlain.attributes)
             m_grid.Fill({inside.left, inside.top + 1 + i, inside.width, 1}, U' ', style);
         writeRow(inside.top + 1 + i, [&](int c) { return list->Text(row, c); }, style);
     }

@@ -18,6 +18,8 @@ public:
     }
 
     void PaintDialogs() const;
+    // The colours the terminal shows (0: none), for the pictures.
+    void SetColours(int colours) { m_colours = colours; }
 
 private:
     void PaintDialog(HWND dialog, const TerminalWindow& window) const;
@@ -27,4 +29,5 @@ private:
     CCellGrid& m_grid;
     const CTerminalWindows& m_windows;
     const CTerminalOverlays& m_overlays;
+    int m_colours = 0;
 };

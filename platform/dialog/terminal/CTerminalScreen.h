@@ -57,6 +57,8 @@ public:
     int Rows() const { return m_rows; }
 
     void SetColourPair(int index, int foreground, int background);
+    // The colours the terminal has; 0 when it has none or no session runs.
+    int ColourCount() const { return m_writer ? m_writer->ColourCount() : 0; }
     // Sends what differs between the grid and what the terminal shows.
     void Flush(const CCellGrid& grid);
     // The next Flush sends every cell (Ctrl+L, or after something else wrote

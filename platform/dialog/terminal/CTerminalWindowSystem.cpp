@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "CTerminalFileChooser.h"
 #include "CTerminalHelpPager.h"
 #include "CTerminalScreen.h"
 #include "DialogUnitsToCells.h"
@@ -26,6 +27,7 @@ Kind KindOf(ControlKind kind)
     case ControlKind::ComboBox: return Kind::ComboBox;
     case ControlKind::List: return Kind::List;
     case ControlKind::Progress: return Kind::Progress;
+    case ControlKind::Picture: return Kind::Picture;
     default: return Kind::Static;
     }
 }
@@ -42,6 +44,55 @@ CTerminalWindowSystem::CTerminalWindowSystem(int columns, int rows, CTerminalScr
       m_events(screen, m_windows, m_callbacks, [this]() -> const CCellGrid& { return Paint(); },
                [this](const TerminalEvent& event) { Dispatch(event); })
 {
+    if (screen != nullptr)
+        SetColours(screen->ColourCount(), screen);
+}
+
+void CTerminalWindowSystem::SetColours(int colours, CTerminalScreen* screen)
+{
+    m_painter.SetColours(colours);
+    // Pair n draws in colour n, for the pictures' blocks; a terminal of
+    // eight colours shows 8 to 15 as 0 to 7 made bold.
+    if (screen != nullptr && colours > 0)
+        for (int pair = 1; pair < 16; ++pair)
+            screen->SetColourPair(pair, colours >= 16 ? pair : pair % 8, -1);
+}
+
+bool CTerminalWindowSystem::GetPictureCapacity(HWND picture, int& columns, int& rows) const
+{
+    const TerminalWindow* record = m_windows.Find(picture);
+    if (record == nullptr || record->kind != Kind::Picture)
+        return false;
+    const CellRect cells = m_windows.CellsOf(picture);
+    columns = std::max(cells.width, 1);
+    rows = std::max(cells.height, 1);
+    return true;
+}
+
+void CTerminalWindowSystem::TellResizedPictures()
+{
+    std::vector<HWND> resized;
+    for (HWND dialog : m_windows.Dialogs()) {
+        const TerminalWindow* record = m_windows.Find(dialog);
+        if (record == nullptr)
+            continue;
+        for (HWND control : record->controls) {
+            TerminalWindow* window = m_windows.Find(control);
+            int columns = 0;
+            int rows = 0;
+            if (window == nullptr || !GetPictureCapacity(control, columns, rows) ||
+                (columns == window->pictureColumns && rows == window->pictureRows))
+                continue;
+            // The first layout is the template's, which the owner asks for itself.
+            if (window->pictureColumns != 0)
+                resized.push_back(control);
+            window->pictureColumns = columns;
+            window->pictureRows = rows;
+        }
+    }
+    for (HWND control : resized)
+        if (m_windows.Find(control) != nullptr && m_callbacks.controlInput != nullptr)
+            m_callbacks.controlInput(control, {ControlInput::What::PictureResized});
 }
 
 CTerminalWindowSystem::~CTerminalWindowSystem() = default;
@@ -84,6 +135,7 @@ HWND CTerminalWindowSystem::CreateDialogWindow(const CResourceModule& /*module*/
         controls.push_back(control);
     }
     m_windows.LayOut(handle);
+    TellResizedPictures();
     return handle;
 }
 
@@ -174,6 +226,7 @@ void CTerminalWindowSystem::MoveWindow(HWND window, const RECT& rect, bool /*rep
     else
         record->rect = rect;
     m_windows.LayOut(record->kind == Kind::Dialog ? window : record->dialog);
+    TellResizedPictures();
 }
 
 void CTerminalWindowSystem::ShowControl(HWND control, const CControlModel& model, const ControlChange& change)
@@ -294,6 +347,8 @@ const CCellGrid& CTerminalWindowSystem::Paint()
     m_grid.Clear();
     m_painter.PaintDialogs();
     m_overlays.Paint();
+    if (m_chooser != nullptr)
+        m_chooser->Paint();
     if (m_pager != nullptr)
         m_pager->Paint();
     m_grid.ResetClip();
@@ -304,6 +359,7 @@ void CTerminalWindowSystem::Resize(int columns, int rows)
 {
     m_grid.Resize(columns, rows);
     m_windows.LayOutAll();
+    TellResizedPictures();
 }
 
 int CTerminalWindowSystem::RunOverlay(Overlay overlay)
@@ -350,6 +406,20 @@ IWindowSystem::HelpText CTerminalWindowSystem::ShowHelpText(HWND /*owner*/, cons
     return HelpText::Shown;
 }
 
+bool CTerminalWindowSystem::ChooseFile(HWND /*owner*/, const FileChooserRequest& request, std::string& path)
+{
+    CTerminalFileChooser chooser(m_grid, request);
+    CTerminalFileChooser* const below = std::exchange(m_chooser, &chooser);
+    TerminalEvent event;
+    while (!chooser.IsClosed() && m_events.Next(event, -1))
+        Dispatch(event);
+    m_chooser = below;
+    if (chooser.Path().empty())
+        return false;
+    path = chooser.Path();
+    return true;
+}
+
 void CTerminalWindowSystem::Dispatch(const TerminalEvent& event)
 {
     // While the screen says it is too small, no window shows: a click has
@@ -366,6 +436,10 @@ void CTerminalWindowSystem::Dispatch(const TerminalEvent& event)
     m_modifiers = event.modifiers;
     if (m_pager != nullptr) {
         m_pager->HandleEvent(event);
+        return;
+    }
+    if (m_chooser != nullptr) {
+        m_chooser->HandleEvent(event);
         return;
     }
     if (event.kind == TerminalEventKind::Key)

@@ -17,6 +17,7 @@
 #include "TerminalWindow.h"
 #include "platform/dialog/WindowSystem.h"
 
+class CTerminalFileChooser;
 class CTerminalHelpPager;
 class CTerminalScreen;
 
@@ -32,7 +33,7 @@ class CTerminalScreen;
 // It is the interface's face over small parts: the table of windows and
 // their places on the grid (CTerminalWindows), the boxes over them
 // (CTerminalOverlays: message boxes, menus, a combo box's open list), the
-// help pager, the painter, the keys and the mouse of the controls, and the
+// help pager, the file chooser, the painter, the keys and the mouse of the controls, and the
 // input with its waits (CTerminalEvents). Each event goes to the help page
 // while it shows, else to the box on top, else to the dialog on top.
 class CTerminalWindowSystem final : public IWindowSystem {
@@ -56,6 +57,10 @@ public:
     // laid out again for it. The program calls it when the terminal says
     // its size changed (SIGWINCH).
     void Resize(int columns, int rows);
+    // The colours the terminal shows (0: none), as a terminal reports them:
+    // the pictures draw blocks of colour or letters by it. With a screen, it
+    // is the screen's, and its colour pairs are set for the pictures.
+    void SetColours(int colours, CTerminalScreen* screen = nullptr);
     // Runs `call` inside the next modal run, once the input fed before it
     // has been handled; tests drive a dialog that runs modally with it.
     void Post(std::function<void()> call) { m_events.Post(std::move(call)); }
@@ -107,6 +112,7 @@ public:
     bool EnsureRowVisible(HWND list, int row, bool /*partly*/) override { return m_windows.EnsureRowVisible(list, row); }
     int GetTopRow(HWND list) const override;
     int GetRowsPerPage(HWND list) const override;
+    bool GetPictureCapacity(HWND picture, int& columns, int& rows) const override;
     int GetColumnWidth(HWND list, int column) const override;
     bool SetColumnWidth(HWND list, int column, int width) override;
     SHORT GetKeyState(int virtualKey) const override;
@@ -122,12 +128,16 @@ public:
     void EndBusy() override { m_events.EndBusy(); }
     int ShowMessageBox(HWND owner, const MessageBoxRequest& box) override;
     HelpText ShowHelpText(HWND owner, const CString& path) override;
+    bool ChooseFile(HWND owner, const FileChooserRequest& request, std::string& path) override;
     void Invalidate(HWND /*window*/) override {}
     // Nothing paints on a terminal but the back end itself.
     HDC BeginPaint(HWND /*window*/) override { return nullptr; }
     void EndPaint(HWND /*window*/, HDC /*dc*/) override {}
 
 private:
+    // Tells the dialog manager of each picture that has room for another
+    // number of cells than when it was last laid out.
+    void TellResizedPictures();
     void Dispatch(const TerminalEvent& event);
     void HandleKey(const TerminalEvent& event);
     void HandleMouse(const TerminalEvent& event);
@@ -144,6 +154,8 @@ private:
     CTerminalEvents m_events;
     // The help page while it shows; it takes every event.
     CTerminalHelpPager* m_pager = nullptr;
+    // The window for choosing a path while it shows; it takes every event.
+    CTerminalFileChooser* m_chooser = nullptr;
     // The modifiers of the event being handled, for GetKeyState.
     unsigned m_modifiers = 0;
 };

@@ -70,7 +70,8 @@ CellLayoutItem ItemOf(const TerminalWindow& window)
     case Kind::Edit:
     case Kind::Progress: item.role = Role::Field; break;
     case Kind::MultiLineEdit:
-    case Kind::List: item.role = Role::Pane; break;
+    case Kind::List:
+    case Kind::Picture: item.role = Role::Pane; break;
     case Kind::Dialog: break;
     }
     item.focusMark = window.takesFocus;

@@ -12,7 +12,7 @@ class CControlModel;
 // its controls. Sizes are "pixels" of one dialog unit each, so that a cell is
 // 4 pixels across and 8 down, as dialog units map to cells.
 struct TerminalWindow {
-    enum class Kind { Dialog, Static, GroupBox, Button, CheckBox, Edit, MultiLineEdit, ComboBox, List, Progress };
+    enum class Kind { Dialog, Static, GroupBox, Button, CheckBox, Edit, MultiLineEdit, ComboBox, List, Progress, Picture };
 
     Kind kind = Kind::Static;
     int id = 0;
@@ -41,7 +41,8 @@ struct TerminalWindow {
     int caret = 0;
     // An edit's selection runs from here to the caret: the program selects
     // (EM_SETSEL), and typing replaces what it selected in a field; in a
-    // pane the keys and the mouse move both, and the dialog hears of it.
+    // pane the keys and the mouse move both, and the dialog hears of it. In
+    // a list of several, the row that Shift with an arrow selects from.
     int anchor = 0;
     int top = 0;
     int left = 0;
@@ -49,6 +50,9 @@ struct TerminalWindow {
     int marked = -1;
     // A list's column widths in pixels, as the program set them.
     std::vector<int> columnWidths;
+    // A picture: the cells it had room for when last laid out.
+    int pictureColumns = 0;
+    int pictureRows = 0;
 
     // A dialog: its owner, its controls in template order, the control that
     // had the focus, and its modal run.

@@ -51,6 +51,10 @@ public:
     bool EnsureRowVisible(HWND list, int row, bool partly) override { return m_next->EnsureRowVisible(list, row, partly); }
     int GetTopRow(HWND list) const override { return m_next->GetTopRow(list); }
     int GetRowsPerPage(HWND list) const override { return m_next->GetRowsPerPage(list); }
+    bool GetPictureCapacity(HWND picture, int& columns, int& rows) const override
+    {
+        return m_next->GetPictureCapacity(picture, columns, rows);
+    }
     int GetColumnWidth(HWND list, int column) const override { return m_next->GetColumnWidth(list, column); }
     bool SetColumnWidth(HWND list, int column, int width) override
     {
@@ -74,6 +78,10 @@ public:
     void EndModalLoop(HWND window, int result) override { m_next->EndModalLoop(window, result); }
     void Beep() override { m_next->Beep(); }
     HelpText ShowHelpText(HWND owner, const CString& path) override { return m_next->ShowHelpText(owner, path); }
+    bool ChooseFile(HWND owner, const FileChooserRequest& request, std::string& path) override
+    {
+        return m_next->ChooseFile(owner, request, path);
+    }
     int ShowMessageBox(HWND owner, const MessageBoxRequest& box) override { return m_next->ShowMessageBox(owner, box); }
     void Invalidate(HWND window) override { m_next->Invalidate(window); }
     HDC BeginPaint(HWND window) override { return m_next->BeginPaint(window); }

@@ -5,6 +5,7 @@
 // from. Readings that only a desktop has (accessibility, fonts, pixels, the
 // clipboard, icons, minimising) are not defined here, so that a test that
 // reads them does not build against this back end.
+#include <algorithm>
 #include <memory>
 
 #include "WindowDriver.h"
@@ -489,6 +490,77 @@ int SelectedListRow(const CWnd& list)
 {
     const CListModel* model = ListModelOf(list);
     return model != nullptr ? model->SelectedRow() : -1;
+}
+
+std::vector<int> SelectedListRows(const CWnd& list)
+{
+    std::vector<int> rows;
+    const CListModel* model = ListModelOf(list);
+    if (model == nullptr)
+        return rows;
+    const CCellGrid& grid = System().Paint();
+    for (int row = FirstShownListRow(list); model->HasRow(row); ++row) {
+        const CellRect line = System().ListRowCells(list.GetSafeHwnd(), row);
+        if (line.height == 0)
+            break;
+        if ((grid.At(line.left, line.top).style.attributes & kCellReverse) != 0)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+namespace {
+
+const CPictureModel* PictureModelOf(const CWnd& picture)
+{
+    const TerminalWindow* record = RecordOf(picture);
+    return record != nullptr && record->model != nullptr ? record->model->Picture() : nullptr;
+}
+
+}  // namespace
+
+void PointPictureCell(CWnd& picture, int cell)
+{
+    const CPictureModel* model = PictureModelOf(picture);
+    if (model == nullptr || !model->HasCell(cell))
+        return;
+    Focus(picture);
+    // As a person would: Home without a cursor, then along the rows and
+    // the columns; a bounded number of keys, in case a key does not move.
+    for (int step = 0; step < 100000 && model->Cursor() != cell; ++step) {
+        const int at = model->Cursor();
+        const int columns = model->Columns();
+        int key = VK_HOME;
+        if (at >= 0 && at / columns != cell / columns)
+            key = at / columns < cell / columns ? VK_DOWN : VK_UP;
+        else if (at >= 0)
+            key = at % columns < cell % columns ? VK_RIGHT : VK_LEFT;
+        System().Feed(KeyEvent(key, 0));
+        System().HandlePending();
+    }
+}
+
+void ActivatePictureCell(CWnd& picture, int cell)
+{
+    const CPictureModel* model = PictureModelOf(picture);
+    if (model == nullptr || !model->HasCell(cell))
+        return;
+    const CellRect cells = System().CellsOf(picture.GetSafeHwnd());
+    ClickAt(cells.left + cell % model->Columns(), cells.top + cell / model->Columns());
+}
+
+std::vector<std::string> PictureLines(const CWnd& picture)
+{
+    std::vector<std::string> lines;
+    const CPictureModel* model = PictureModelOf(picture);
+    if (model == nullptr)
+        return lines;
+    const CellRect cells = System().CellsOf(picture.GetSafeHwnd());
+    for (int row = 0; row < model->Rows() && row < cells.height; ++row) {
+        const int inRow = std::min(model->Columns(), model->CellCount() - row * model->Columns());
+        lines.push_back(GridText(cells.left, cells.top + row, std::min(inRow, cells.width)));
+    }
+    return lines;
 }
 
 int ProgressValue(const CWnd& progress)

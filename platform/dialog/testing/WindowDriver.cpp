@@ -31,6 +31,10 @@
 #include "platform/dialog/qt/KeyInput.h"
 #include "platform/dialog/qt/DialogWindow.h"
 #include "platform/dialog/qt/ListView.h"
+#include "platform/dialog/qt/PictureView.h"
+#include "platform/dialog/CControlModel.h"
+#include "platform/dialog/CDialogManager.h"
+#include <QMouseEvent>
 #include "platform/dialog/qt/QtText.h"
 #include "platform/dialog/qt/QtWindowSystem.h"
 #include "platform/dialog/qt/WidgetText.h"
@@ -387,6 +391,12 @@ std::string AccessibleValue(const CWnd& control)
     return value.toStdString();
 }
 
+std::string AccessibleDescription(const CWnd& control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
+    return accessible != nullptr ? accessible->text(QAccessible::Description).toStdString() : std::string();
+}
+
 std::string AccessibleRole(const CWnd& control)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
@@ -502,6 +512,41 @@ int SelectedListRow(const CWnd& list)
     return view != nullptr ? view->SelectedRow() : -1;
 }
 
+std::vector<int> SelectedListRows(const CWnd& list)
+{
+    std::vector<int> rows;
+    const ListView* view = ListOf(list);
+    if (view == nullptr || view->selectionModel() == nullptr)
+        return rows;
+    for (const QModelIndex& index : view->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ClickListRowHolding(CWnd& list, int row, unsigned modifiers)
+{
+    if (ListView* view = ListOf(list)) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, ModifiersOf(modifiers), RowPoint(view, row));
+        ProcessEvents();
+    }
+}
+
+bool AccessibleMultiSelectable(const CWnd& list)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(list));
+    if (accessible == nullptr)
+        return false;
+    const auto several = [](const QAccessible::State& state) { return state.multiSelectable || state.extSelectable; };
+    if (several(accessible->state()))
+        return true;
+    // The toolkit's table says it of its rows, each of which a screen
+    // reader reads as it reaches it.
+    QAccessibleTableInterface* table = accessible->tableInterface();
+    QAccessibleInterface* cell = table != nullptr ? table->cellAt(0, 0) : nullptr;
+    return cell != nullptr && several(cell->state());
+}
+
 std::vector<std::string> AccessibleListRow(const CWnd& list, int row)
 {
     std::vector<std::string> cells;
@@ -514,6 +559,69 @@ std::vector<std::string> AccessibleListRow(const CWnd& list, int row)
         cells.push_back(cell != nullptr ? cell->text(QAccessible::Name).toStdString() : std::string());
     }
     return cells;
+}
+
+namespace {
+
+PictureView* PictureOf(const CWnd& picture)
+{
+    return dynamic_cast<PictureView*>(WidgetOf(picture));
+}
+
+const CPictureModel* PictureModelOf(const CWnd& picture)
+{
+    const CDialogManager* manager = AfxGetDialogManager();
+    const CControlModel* model = manager != nullptr ? manager->GetControlModel(picture.GetSafeHwnd()) : nullptr;
+    return model != nullptr ? model->Picture() : nullptr;
+}
+
+}  // namespace
+
+void PointPictureCell(CWnd& picture, int cell)
+{
+    PictureView* view = PictureOf(picture);
+    if (view == nullptr)
+        return;
+    const QPointF point = view->CellRect(cell).center();
+    QMouseEvent move(QEvent::MouseMove, point, view->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    ProcessEvents();
+}
+
+void ActivatePictureCell(CWnd& picture, int cell)
+{
+    PictureView* view = PictureOf(picture);
+    if (view == nullptr)
+        return;
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, view->CellRect(cell).center());
+    ProcessEvents();
+}
+
+std::vector<std::string> PictureLines(const CWnd& picture)
+{
+    std::vector<std::string> lines;
+    PictureView* view = PictureOf(picture);
+    const CPictureModel* model = PictureModelOf(picture);
+    if (view == nullptr || model == nullptr)
+        return lines;
+    const QImage image = view->grab().toImage();
+    const qreal ratio = view->devicePixelRatioF();
+    const QColor mark = view->palette().color(QPalette::Text);
+    for (int cell = 0; cell < model->CellCount(); ++cell) {
+        if (cell % model->Columns() == 0)
+            lines.emplace_back();
+        const QPoint middle = view->CellRect(cell).center();
+        const QColor shown = image.pixelColor(QPoint(static_cast<int>(middle.x() * ratio), static_cast<int>(middle.y() * ratio)));
+        char letter = shown == mark ? '*' : '?';
+        for (int value = 0; value < 256 && letter == '?'; ++value) {
+            const PictureCellStyle style = model->StyleOf(static_cast<std::uint8_t>(value));
+            if (QColor(GetRValue(style.colour), GetGValue(style.colour), GetBValue(style.colour)) == shown &&
+                style.letter != '?')
+                letter = style.letter;
+        }
+        lines.back() += letter;
+    }
+    return lines;
 }
 
 int ProgressValue(const CWnd& progress)

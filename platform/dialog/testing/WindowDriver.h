@@ -84,6 +84,8 @@ std::vector<std::string> ListEntries(const CWnd& combo);
 // The name and value the accessibility layer reports for the control.
 std::string AccessibleName(const CWnd& control);
 std::string AccessibleValue(const CWnd& control);
+// The description it reports (a picture's: what its cursor's cell holds).
+std::string AccessibleDescription(const CWnd& control);
 // The role it reports: "table", "progress bar", "push button", ...
 std::string AccessibleRole(const CWnd& control);
 
@@ -106,11 +108,29 @@ void ClickListRow(CWnd& list, int row);
 void ActivateListRow(CWnd& list, int row);
 // The selected row, or -1.
 int SelectedListRow(const CWnd& list);
+// The rows the view draws as selected, in order: on the desktop its
+// selection, in a terminal the rows shown reversed.
+std::vector<int> SelectedListRows(const CWnd& list);
+// Desktop only: a click on row `row` with keys held (kShift, kControl),
+// and whether the accessibility layer reports that the list takes several
+// rows at once (multi- or extended selection, of the list or its rows).
+void ClickListRowHolding(CWnd& list, int row, unsigned modifiers);
+bool AccessibleMultiSelectable(const CWnd& list);
 // A row's cells as a screen reader reads them through the accessibility
 // layer's table.
 std::vector<std::string> AccessibleListRow(const CWnd& list, int row);
 // A progress bar's position.
 int ProgressValue(const CWnd& progress);
+// A cell picture (CPictureCtrl). Pointing at a cell moves the mouse over it
+// on the desktop and presses the arrows from the cursor to it in a
+// terminal; activating it clicks it.
+void PointPictureCell(CWnd& picture, int cell);
+void ActivatePictureCell(CWnd& picture, int cell);
+// What the picture shows, a line for each row of cells: a terminal's
+// characters as they are drawn; on the desktop the letter of the style
+// whose colour fills the cell's middle ('*' where a mark covers it, '?'
+// for a colour of no style).
+std::vector<std::string> PictureLines(const CWnd& picture);
 // The control's rectangle in its dialog's client pixels.
 RECT ClientRect(const CWnd& control);
 // The font family the control draws with and its height in pixels.

@@ -210,9 +210,18 @@ bool CFatDisk::ReadSectorsAt(std::int64_t offset, std::uint32_t count, std::uint
     if (!m_valid || count == 0 || count > std::numeric_limits<std::uint32_t>::max() / m_bytesPerSector)
         return false;
     const std::uint32_t length = count * m_bytesPerSector;
-    // A block of the call's own: a read that the wait gave up on may still
-    // write into it after the caller has moved on.
-    const auto block = CRawDisk::AllocateSpan(length);
+    // Calls that run on this thread are never given up: a destination
+    // aligned for unbuffered reads is read into straight, without a copy.
+    if (CInlineDeviceCalls::InForce() && reinterpret_cast<std::uintptr_t>(destination) % CRawDisk::kSpanAlignment == 0)
+        return ReadSpanAt(offset, length, std::shared_ptr<std::uint8_t>(std::shared_ptr<void>(), destination)) ==
+               SpanRead::Read;
+    // A block that no read holds but this call: a read that the wait gave
+    // up on may still write into its block after the caller has moved on.
+    if (!m_spanBlock || m_spanBlock.use_count() != 1 || m_spanBlockSize < length) {
+        m_spanBlock = CRawDisk::AllocateSpan(length);
+        m_spanBlockSize = length;
+    }
+    const std::shared_ptr<std::uint8_t> block = m_spanBlock;
     if (ReadSpanAt(offset, length, block) != SpanRead::Read)
         return false;
     std::memcpy(destination, block.get(), length);

@@ -102,4 +102,10 @@ private:
     std::uint64_t m_mediumId = 0;
     std::int64_t m_volumeStart = 0;
     CRawDisk m_rawDisk;
+    // The block that ReadSectorsAt reads into, kept from one call to the
+    // next: a fresh block per call costs more than the copy out of it. A
+    // read that a wait gave up on still holds it, and the next call then
+    // takes a block of its own.
+    std::shared_ptr<std::uint8_t> m_spanBlock;
+    std::uint32_t m_spanBlockSize = 0;
 };

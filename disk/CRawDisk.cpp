@@ -13,7 +13,7 @@ namespace {
 
 // Unbuffered reads want the buffer aligned to the logical block size; 4096
 // covers every sector size in use.
-constexpr std::align_val_t kSectorAlignment{4096};
+constexpr std::align_val_t kSectorAlignment{CRawDisk::kSpanAlignment};
 
 bool IsNoDevice(DeviceHandle handle)
 {
@@ -114,6 +114,21 @@ std::vector<RegisteredFile> CRawDisk::AddImageFiles(const std::vector<std::strin
         !CDeviceWorker::Run(INVALID_HANDLE_VALUE, [catalogue, paths, registered] { *registered = catalogue->AddFiles(paths); }))
         return {};
     return *registered;
+}
+
+bool CRawDisk::GetDrivePath(const CString& driveName, std::string& path)
+{
+    CDeviceLayer& layer = GetDeviceLayer();
+    const CString devicePath = CString("\\\\.\\") + driveName;
+    auto found = std::make_shared<std::string>();
+    auto known = std::make_shared<bool>(false);
+    if (!CDeviceWorker::Run(INVALID_HANDLE_VALUE, [&layer, devicePath, found, known] {
+            *known = layer.GetDevicePath(devicePath, *found);
+        }) ||
+        !*known)
+        return false;
+    path = *found;
+    return true;
 }
 
 std::uint32_t CRawDisk::GetBytesPerSector(DeviceHandle handle)

@@ -62,6 +62,10 @@ public:
     // hang as a drive can. Nothing, as if no file were named, when no
     // catalogue is installed or the call was given up.
     static std::vector<RegisteredFile> AddImageFiles(const std::vector<std::string>& paths);
+    // The file behind a drive name (a block device's node, an image file),
+    // asked on the device worker like every other call of the layer; for
+    // keeping saved files off the medium being read. False when unknown.
+    static bool GetDrivePath(const CString& driveName, std::string& path);
 
     std::uint32_t GetBytesPerSector(DeviceHandle handle);
     std::int64_t GetDiskSize(DeviceHandle handle);
@@ -91,8 +95,9 @@ public:
     static constexpr std::chrono::milliseconds kLockWait{2000};
     static void SetLockWait(std::chrono::milliseconds wait);
     static SpanReadResult FinishSpanRead(CStartedSpanRead& read);
-    // A block of `size` bytes aligned for ReadSectors.
+    // A block of `size` bytes aligned for ReadSectors, to kSpanAlignment.
     static std::shared_ptr<std::uint8_t> AllocateSpan(std::size_t size);
+    static constexpr std::size_t kSpanAlignment = 4096;
     // The size of the block that the last ReadSector allocated, which is the
     // sector size that read queried; 0 before any read.
     std::uint32_t GetBufferSize() const { return m_bufferSize; }

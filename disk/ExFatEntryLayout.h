@@ -28,6 +28,8 @@ constexpr std::size_t kFileAttributes = 4;
 constexpr std::uint16_t kDirectory = 0x10;  // attribute bit
 constexpr std::size_t kCreateTimestamp = 8;
 constexpr std::size_t kLastModifiedTimestamp = 12;
+constexpr std::size_t kLastModified10ms = 21;
+constexpr std::size_t kLastModifiedUtcOffset = 23;
 // Stream extension.
 constexpr std::size_t kGeneralSecondaryFlags = 1;
 constexpr std::uint8_t kNoFatChain = 0x02;

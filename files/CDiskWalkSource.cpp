@@ -1,5 +1,7 @@
 #include "CDiskWalkSource.h"
 
+#include "platform/devices/DeviceCallWait.h"
+
 CDiskWalkSource::CDiskWalkSource(CFatDisk& disk) : m_disk(disk)
 {
     DriveInfo info;
@@ -17,4 +19,9 @@ bool CDiskWalkSource::ReadSector(std::int64_t offset, std::uint8_t* destination)
 bool CDiskWalkSource::ReadSectors(std::int64_t offset, std::uint32_t count, std::uint8_t* destination)
 {
     return m_bytesPerSector != 0 && m_disk.ReadSectorsAt(offset, count, destination);
+}
+
+bool CDiskWalkSource::IsStopping() const
+{
+    return AreDeviceCallsGivenUp();
 }

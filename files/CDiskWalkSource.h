@@ -14,6 +14,8 @@ public:
     std::int64_t GetDriveBytes() const override { return m_driveBytes; }
     bool ReadSector(std::int64_t offset, std::uint8_t* destination) override;
     bool ReadSectors(std::int64_t offset, std::uint32_t count, std::uint8_t* destination) override;
+    // The device worker gives up every call while the window stops the work.
+    bool IsStopping() const override;
 
 private:
     CFatDisk& m_disk;

@@ -6,6 +6,13 @@
 
 using namespace exfatentry;
 
+namespace {
+
+// Stream extension: the bytes written; the rest of DataLength reads as zeros.
+constexpr std::size_t kStreamValidDataLength = 8;
+
+}  // namespace
+
 void CExFatDirectoryParser::Reset()
 {
     m_open = false;
@@ -27,6 +34,7 @@ void CExFatDirectoryParser::Flush(std::vector<FoundEntry>& found)
                                                     static_cast<int>(bytes.size()));
             bytes.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
             file.name = std::move(bytes);
+            file.wideName = std::move(name);
         }
         file.attributes = static_cast<std::uint8_t>(m_attributes);
         file.directory = (m_attributes & kDirectory) != 0;
@@ -34,6 +42,10 @@ void CExFatDirectoryParser::Flush(std::vector<FoundEntry>& found)
         file.contiguous = (m_flags & kNoFatChain) != 0;
         file.firstCluster = m_firstCluster;
         file.size = m_dataLength;
+        file.validDataLength = m_validDataLength;
+        file.writeStamp = m_writeStamp;
+        file.writeCentiseconds = m_writeCentiseconds;
+        file.writeUtcOffset = m_writeUtcOffset;
         found.push_back(std::move(file));
     }
     Reset();
@@ -60,12 +72,16 @@ bool CExFatDirectoryParser::Feed(const std::uint8_t* entry, bool readable, std::
             m_deleted = deleted;
             m_remaining = entry[kSecondaryCount];
             m_attributes = ReadLe16(entry + kFileAttributes);
+            m_writeStamp = ReadLe32(entry + kLastModifiedTimestamp);
+            m_writeCentiseconds = entry[kLastModified10ms];
+            m_writeUtcOffset = entry[kLastModifiedUtcOffset];
         } else if (!deleted && (kind == kAllocationBitmap || kind == kUpCaseTable)) {
             FoundEntry system;
             system.name = kind == kAllocationBitmap ? "$ALLOC_BITMAP" : "$UPCASE_TABLE";
             system.system = true;
             system.firstCluster = ReadLe32(entry + kFirstCluster);
             system.size = ReadLe64(entry + kDataLength);
+            system.validDataLength = system.size;
             found.push_back(std::move(system));
         }
         return true;
@@ -80,6 +96,7 @@ bool CExFatDirectoryParser::Feed(const std::uint8_t* entry, bool readable, std::
         m_nameLength = entry[kNameLength];
         m_firstCluster = ReadLe32(entry + kFirstCluster);
         m_dataLength = ReadLe64(entry + kDataLength);
+        m_validDataLength = ReadLe64(entry + kStreamValidDataLength);
     } else if (kind == kFileName && m_haveStream) {
         for (std::size_t i = 0; i < kUnitsPerNameEntry && m_name.size() < m_nameLength; ++i)
             m_name.push_back(static_cast<char16_t>(ReadLe16(entry + kFileNameUnits + 2 * i)));

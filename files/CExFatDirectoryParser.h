@@ -31,5 +31,9 @@ private:
     std::uint8_t m_nameLength = 0;
     std::uint32_t m_firstCluster = 0;
     std::uint64_t m_dataLength = 0;
+    std::uint64_t m_validDataLength = 0;
+    std::uint32_t m_writeStamp = 0;
+    std::uint8_t m_writeCentiseconds = 0;
+    std::uint8_t m_writeUtcOffset = 0;
     std::u16string m_name;
 };

@@ -11,6 +11,8 @@ constexpr std::size_t kName = 0;  // 8 + 3 bytes
 constexpr std::size_t kAttributes = 11;
 constexpr std::size_t kCaseFlags = 12;
 constexpr std::size_t kFirstClusterHigh = 20;
+constexpr std::size_t kWriteTime = 22;
+constexpr std::size_t kWriteDate = 24;
 constexpr std::size_t kFirstClusterLow = 26;
 constexpr std::size_t kFileSize = 28;
 // Long-name piece.
@@ -87,8 +89,8 @@ bool IsDotEntry(const std::uint8_t* entry)
     return std::memcmp(entry, ".          ", 11) == 0 || std::memcmp(entry, "..         ", 11) == 0;
 }
 
-// The units up to the first 0x0000, in code page 932.
-bool Convert(const char16_t* units, int count, std::string& name)
+// The units up to the first 0x0000, in code page 932, and as they are.
+bool Convert(const char16_t* units, int count, std::string& name, std::u16string& wide)
 {
     int length = 0;
     while (length < count && units[length] != 0)
@@ -100,6 +102,7 @@ bool Convert(const char16_t* units, int count, std::string& name)
     if (written <= 0)
         return false;
     name.assign(bytes, static_cast<std::size_t>(written));
+    wide.assign(units, static_cast<std::size_t>(length));
     return true;
 }
 
@@ -142,11 +145,11 @@ void CFatDirectoryParser::TakeDeletedPiece(const std::uint8_t* entry)
     ++m_deletedCount;
 }
 
-bool CFatDirectoryParser::LongName(const std::uint8_t* entry, std::string& name) const
+bool CFatDirectoryParser::LongName(const std::uint8_t* entry, std::string& name, std::u16string& wide) const
 {
     if (entry[kName] != kDeleted)
         return m_pieceCount > 0 && m_expected == 0 && ShortNameChecksum(entry + kName) == m_checksum &&
-               Convert(m_units, m_pieceCount * kPieceUnits, name);
+               Convert(m_units, m_pieceCount * kPieceUnits, name, wide);
     if (m_deletedCount == 0)
         return false;
     // The checksum was taken over the name before its first byte was
@@ -165,7 +168,7 @@ bool CFatDirectoryParser::LongName(const std::uint8_t* entry, std::string& name)
     for (int i = 0; i < m_deletedCount; ++i)
         std::memcpy(units + i * kPieceUnits, m_deletedUnits + (m_deletedCount - 1 - i) * kPieceUnits,
                     kPieceUnits * sizeof(char16_t));
-    return Convert(units, m_deletedCount * kPieceUnits, name);
+    return Convert(units, m_deletedCount * kPieceUnits, name, wide);
 }
 
 bool CFatDirectoryParser::Feed(const std::uint8_t* entry, bool readable, std::vector<FoundEntry>& found)
@@ -191,7 +194,7 @@ bool CFatDirectoryParser::Feed(const std::uint8_t* entry, bool readable, std::ve
     const bool skip = IsDotEntry(entry) || ((attributes & kVolumeLabel) != 0 && (attributes & kDirectory) == 0);
     if (!skip) {
         FoundEntry file;
-        if (!LongName(entry, file.name))
+        if (!LongName(entry, file.name, file.wideName))
             file.name = ShortName(entry, deleted);
         file.attributes = attributes;
         file.directory = (attributes & kDirectory) != 0;
@@ -200,6 +203,8 @@ bool CFatDirectoryParser::Feed(const std::uint8_t* entry, bool readable, std::ve
         file.firstCluster = ReadLe16(entry + kFirstClusterLow);
         if (m_fat32)
             file.firstCluster |= std::uint32_t{ReadLe16(entry + kFirstClusterHigh)} << 16;
+        file.validDataLength = file.size;
+        file.writeStamp = std::uint32_t{ReadLe16(entry + kWriteDate)} << 16 | ReadLe16(entry + kWriteTime);
         found.push_back(std::move(file));
     }
     Reset();

@@ -24,7 +24,7 @@ private:
 
     void TakePiece(const std::uint8_t* entry);
     void TakeDeletedPiece(const std::uint8_t* entry);
-    bool LongName(const std::uint8_t* entry, std::string& name) const;
+    bool LongName(const std::uint8_t* entry, std::string& name, std::u16string& wide) const;
 
     bool m_fat32;
     // Live pieces come with sequence numbers, highest first; pieces[i] holds

@@ -12,7 +12,6 @@ constexpr std::uint64_t kStepReads = 64;
 constexpr std::uint64_t kStepWork = 1 << 16;
 // A folder is read in pieces of at most this many bytes.
 constexpr std::uint64_t kFolderPiece = 32 * 1024;
-constexpr std::size_t kEntrySize = 32;
 constexpr std::size_t kLongestName = std::numeric_limits<std::uint16_t>::max();
 constexpr std::uint32_t kMostRows = std::numeric_limits<std::uint32_t>::max() - 1;
 
@@ -35,10 +34,11 @@ bool CFileWalk::Start(CWalkSource& source, const FatLayout& layout)
     m_folderFirsts.clear();
     m_pendingChains.clear();
     m_pendingFolders.clear();
+    m_pendingDeletedFolders.clear();
     m_crossLinks.clear();
     m_chain = {};
     m_folder = {};
-    m_carryLength = 0;
+    m_entries.Reset();
     m_fat.reset();
     m_reader.reset();
 
@@ -102,6 +102,14 @@ bool CFileWalk::Step()
             const std::uint32_t row = m_pendingFolders.front();
             m_pendingFolders.pop_front();
             BeginFolder(row);
+        } else if (!m_pendingDeletedFolders.empty()) {
+            const std::uint32_t row = m_pendingDeletedFolders.front();
+            m_pendingDeletedFolders.pop_front();
+            // A cluster that a folder already read begins: not read again.
+            if (m_folderFirsts.insert(m_rows[row].firstCluster).second)
+                BeginFolder(row);
+            else
+                ++m_foldersRead;
         } else {
             Finish();
             return false;
@@ -152,10 +160,15 @@ void CFileWalk::AddRow(FoundEntry& found, std::uint32_t parent)
     row.flags = static_cast<std::uint8_t>((found.directory ? kRowDirectory : 0) | (found.system ? kRowSystem : 0) |
                                           (found.contiguous ? kRowContiguous : 0));
     const auto index = static_cast<std::uint32_t>(m_rows.size());
-    if (found.deleted) {
+    // What a deleted folder holds is deleted with it, whatever its entry says.
+    if (found.deleted || m_rows[parent].IsDeleted()) {
         row.state = FileState::kDeleted;
         m_rows.push_back(row);
         GuessDeleted(index);
+        if (found.directory && m_rows[index].runCount > 0) {
+            m_pendingDeletedFolders.push_back(index);
+            ++m_foldersFound;
+        }
         return;
     }
     if (found.directory && m_geometry.IsCluster(row.firstCluster) && !m_folderFirsts.insert(row.firstCluster).second) {
@@ -176,10 +189,12 @@ void CFileWalk::GuessDeleted(std::uint32_t index)
 {
     FileRow& row = m_rows[index];
     row.firstRun = static_cast<std::uint32_t>(m_runs.size());
-    if (!m_geometry.IsCluster(row.firstCluster) || row.size == 0)
+    // FAT states no size for a folder: its first cluster is the guess.
+    const bool sizeless = row.IsDirectory() && !m_geometry.IsExFat();
+    if (!m_geometry.IsCluster(row.firstCluster) || (row.size == 0 && !sizeless))
         return;
     const std::uint64_t room = m_geometry.LastCluster() - row.firstCluster + 1;
-    const auto count = static_cast<std::uint32_t>(std::min(ClustersFor(row.size), room));
+    const auto count = static_cast<std::uint32_t>(std::min(sizeless ? 1 : ClustersFor(row.size), room));
     m_runs.push_back({row.firstCluster, count});
     row.runCount = 1;
     row.clusterCount = count;
@@ -301,8 +316,7 @@ void CFileWalk::BeginFolder(std::uint32_t row)
     m_folder = {true, row, m_geometry.HasFixedRoot() && row == 0, 0, 0};
     m_fatParser.Reset();
     m_exFatParser.Reset();
-    m_carryLength = 0;
-    m_carryReadable = true;
+    m_entries.Reset();
 }
 
 void CFileWalk::EndFolder()
@@ -351,28 +365,8 @@ void CFileWalk::ReadFolderPiece()
     }
 
     const std::uint32_t parent = m_folder.row;
-    bool more = true;
-    std::size_t at = 0;
-    // An entry split by a cluster size that is no multiple of 32 bytes.
-    if (m_carryLength > 0) {
-        const std::size_t take = std::min(kEntrySize - m_carryLength, m_buffer.size());
-        std::copy_n(m_buffer.data(), take, m_carry + m_carryLength);
-        m_carryReadable = m_carryReadable && m_reader->WasReadable(0, take);
-        m_carryLength += take;
-        at = take;
-        if (m_carryLength == kEntrySize) {
-            more = FeedEntry(m_carry, m_carryReadable);
-            m_carryLength = 0;
-            m_carryReadable = true;
-        }
-    }
-    for (; more && at + kEntrySize <= m_buffer.size(); at += kEntrySize)
-        more = FeedEntry(m_buffer.data() + at, m_reader->WasReadable(at, kEntrySize));
-    if (more && at < m_buffer.size()) {
-        m_carryLength = m_buffer.size() - at;
-        std::copy_n(m_buffer.data() + at, m_carryLength, m_carry);
-        m_carryReadable = m_reader->WasReadable(at, m_carryLength);
-    }
+    const bool more = m_entries.Take(m_buffer.data(), m_buffer.size(), *m_reader,
+                                     [this](const std::uint8_t* entry, bool readable) { return FeedEntry(entry, readable); });
     for (FoundEntry& found : m_found)
         AddRow(found, parent);
     m_found.clear();

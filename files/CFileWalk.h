@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CClusterMap.h"
+#include "CEntryStream.h"
 #include "CExFatDirectoryParser.h"
 #include "CFatDirectoryParser.h"
 #include "CFatTable.h"
@@ -155,6 +156,9 @@ private:
     std::unordered_set<std::uint32_t> m_folderFirsts;
     std::deque<std::uint32_t> m_pendingChains;
     std::deque<std::uint32_t> m_pendingFolders;
+    // Deleted folders, read once every live folder is: what they held is
+    // listed as deleted, and no live row can lose a cluster to them.
+    std::deque<std::uint32_t> m_pendingDeletedFolders;
     std::vector<std::uint32_t> m_crossLinks;
     ChainCursor m_chain;
     FolderCursor m_folder;
@@ -162,7 +166,5 @@ private:
     CExFatDirectoryParser m_exFatParser;
     std::vector<FoundEntry> m_found;
     std::vector<std::uint8_t> m_buffer;
-    std::uint8_t m_carry[32] = {};
-    std::size_t m_carryLength = 0;
-    bool m_carryReadable = true;
+    CEntryStream m_entries;
 };

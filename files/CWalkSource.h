@@ -28,4 +28,8 @@ public:
                 return false;
         return true;
     }
+    // True while reads fail because the work is being stopped (中止 during a
+    // read gives up the calls in flight), not because the medium failed: a
+    // read that failed meanwhile says nothing about its sectors.
+    virtual bool IsStopping() const { return false; }
 };

@@ -313,6 +313,20 @@ void DecodeFatBootFields(const std::uint8_t* s, std::uint32_t size, const FatBoo
     }
 }
 
+bool CountFatDataClusters(const std::uint8_t* sector, std::uint32_t bytesPerSector, std::uint64_t& clusters)
+{
+    const Counts counts = CountClusters(sector, bytesPerSector);
+    clusters = counts.dataClusters;
+    return counts.haveData;
+}
+
+FatType FatDriverType(const std::uint8_t* sector, std::uint64_t clusters)
+{
+    Counts counts;
+    counts.dataClusters = clusters;
+    return DriverType(sector, counts);
+}
+
 void DecodeFatBootSector(CVolumeContext& context, CRowBuilder& rows, std::int64_t volumeStart, bool backup)
 {
     const std::uint32_t size = rows.SectorSize();

@@ -20,6 +20,13 @@ struct FatBootChecks {
     FatLayout layout;              // as the program computes it from this boot sector
 };
 
+// The data clusters of the boot sector `sector` as Microsoft's FAT document
+// counts them in sectors of `bytesPerSector` bytes; false when its sectors
+// end before the data area. And the type FAT drivers take: FAT32 by the
+// parameter block's form (BPB_FATSz16 0), FAT12 or FAT16 by that count.
+bool CountFatDataClusters(const std::uint8_t* sector, std::uint32_t bytesPerSector, std::uint64_t& clusters);
+FatType FatDriverType(const std::uint8_t* sector, std::uint64_t clusters);
+
 // The fields of the boot sector `sector` of `size` bytes (at least 512, as
 // are the checks' drive sectors).
 // The extended fields follow the FAT32 form when BPB_FATSz16 is 0, as every

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "disk/CRawDisk.h"
 
@@ -77,8 +78,59 @@ std::shared_ptr<std::uint8_t> CSearcher::OtherRegion() const
     return {block, block.get() + m_head};
 }
 
+void CSearcher::SkipAreas(std::vector<SearchArea> areas)
+{
+    const std::int64_t sector = m_sectorSize;
+    m_skipAreas.clear();
+    if (sector == 0)
+        return;
+    std::sort(areas.begin(), areas.end(), [](const SearchArea& a, const SearchArea& b) { return a.begin < b.begin; });
+    for (SearchArea area : areas) {
+        if (area.end <= area.begin)
+            continue;
+        area.begin = AlignDown(std::max<std::int64_t>(area.begin, 0), sector);
+        area.end = AlignUp(area.end, sector);
+        if (!m_skipAreas.empty() && area.begin <= m_skipAreas.back().end)
+            m_skipAreas.back().end = std::max(m_skipAreas.back().end, area.end);
+        else
+            m_skipAreas.push_back(area);
+    }
+}
+
+std::int64_t CSearcher::PastSkipped(std::int64_t next) const
+{
+    if (m_direction == SearchDirection::Forward) {
+        // The first area that ends after `next`; the reads begin at `next`.
+        const auto area = std::upper_bound(m_skipAreas.begin(), m_skipAreas.end(), next,
+                                           [](std::int64_t at, const SearchArea& a) { return at < a.end; });
+        if (area != m_skipAreas.end() && area->begin <= next)
+            return std::min(area->end, std::max(m_limit, next));
+        return next;
+    }
+    // Backward the reads end at `next`: the byte before it decides.
+    const auto area = std::upper_bound(m_skipAreas.begin(), m_skipAreas.end(), next - 1,
+                                       [](std::int64_t at, const SearchArea& a) { return at < a.end; });
+    if (area != m_skipAreas.end() && area->begin <= next - 1)
+        return std::max(area->begin, std::min(m_limit, next));
+    return next;
+}
+
+void CSearcher::SkipFromNext()
+{
+    const std::int64_t past = PastSkipped(m_next);
+    if (past == m_next)
+        return;
+    const std::int64_t bytes = past > m_next ? past - m_next : m_next - past;
+    m_skipped += bytes;
+    m_done += bytes;
+    m_next = past;
+    // What lies across the area is no neighbour of what follows it.
+    m_carry.clear();
+}
+
 CSearcher::Span CSearcher::ChunkFrom(std::int64_t next) const
 {
+    next = PastSkipped(next);
     // Chunks end at multiples of the chunk size, so that every read after
     // the first is a whole, aligned chunk.
     const std::int64_t chunk = m_chunkSize;
@@ -86,12 +138,24 @@ CSearcher::Span CSearcher::ChunkFrom(std::int64_t next) const
     if (m_direction == SearchDirection::Forward) {
         if (next >= m_limit)
             return span;
+        std::int64_t end = std::min(AlignDown(next, chunk) + chunk, m_limit);
+        // A chunk stops where the next area to skip begins.
+        const auto area = std::upper_bound(m_skipAreas.begin(), m_skipAreas.end(), next,
+                                           [](std::int64_t at, const SearchArea& a) { return at < a.begin; });
+        if (area != m_skipAreas.end())
+            end = std::min(end, area->begin);
         span.address = next;
-        span.count = static_cast<std::uint32_t>(std::min(AlignDown(next, chunk) + chunk, m_limit) - next);
+        span.count = static_cast<std::uint32_t>(end - next);
     } else {
         if (next <= m_limit)
             return span;
-        span.address = std::max(AlignDown(next - 1, chunk), m_limit);
+        std::int64_t begin = std::max(AlignDown(next - 1, chunk), m_limit);
+        // ... and backward where the area before it ends.
+        auto area = std::upper_bound(m_skipAreas.begin(), m_skipAreas.end(), next - 1,
+                                     [](std::int64_t at, const SearchArea& a) { return at < a.end; });
+        if (area != m_skipAreas.begin())
+            begin = std::max(begin, std::prev(area)->end);
+        span.address = begin;
         span.count = static_cast<std::uint32_t>(next - span.address);
     }
     return span;
@@ -155,6 +219,11 @@ void CSearcher::End(SpanRead read)
 
 void CSearcher::NextChunk()
 {
+    SkipFromNext();
+    if (m_direction == SearchDirection::Forward ? m_next >= m_limit : m_next <= m_limit) {
+        m_state = SearchState::NotFound;
+        return;
+    }
     const Span span = ChunkFrom(m_next);
     m_chunkAddress = span.address;
     m_chunkCount = span.count;

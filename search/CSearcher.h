@@ -11,6 +11,12 @@
 
 enum class SearchDirection { Forward, Backward };
 
+// Bytes begin to end - 1 of the drive.
+struct SearchArea {
+    std::int64_t begin = 0;
+    std::int64_t end = 0;
+};
+
 enum class SearchState {
     Running,        // call Step again
     Found,          // GetHit gives the hit's first byte
@@ -52,6 +58,10 @@ public:
     CSearcher(const CSearcher&) = delete;
     CSearcher& operator=(const CSearcher&) = delete;
 
+    // Areas never to read, such as those a ddrescue mapfile marks bad:
+    // before the first Step, in any order. Each is widened to whole sectors;
+    // no hit is taken across one, as across a sector that fails to read.
+    void SkipAreas(std::vector<SearchArea> areas);
     // Reads and searches the next chunk; the state after it.
     SearchState Step();
     // Ends a running search; its progress stays readable.
@@ -66,6 +76,8 @@ public:
     std::int64_t GetBytesDone() const;
     std::int64_t GetBytesTotal() const { return m_total; }
     std::int64_t GetBadSectorCount() const { return m_badCount; }
+    // Bytes of the range that lay in the areas to skip and were not read.
+    std::int64_t GetSkippedBytes() const { return m_skipped; }
     // The first kBadSectorsKept unreadable sectors' addresses, in the order
     // the search met them.
     const std::vector<std::int64_t>& GetBadSectors() const { return m_badSectors; }
@@ -83,6 +95,13 @@ private:
 
     std::shared_ptr<std::uint8_t> Region(std::size_t offset) const;
     std::shared_ptr<std::uint8_t> OtherRegion() const;
+    // Where the reads go on from `next` (forward their start, backward
+    // their end): past the area to skip that they would begin in, within
+    // the range.
+    std::int64_t PastSkipped(std::int64_t next) const;
+    // Moves m_next past such an area, counting its bytes as skipped and
+    // dropping the carry, so that no hit joins the bytes on either side.
+    void SkipFromNext();
     Span ChunkFrom(std::int64_t next) const;
     void ReadNextAhead();
     void NextChunk();
@@ -124,4 +143,7 @@ private:
     std::int64_t m_hit = -1;
     std::int64_t m_badCount = 0;
     std::vector<std::int64_t> m_badSectors;
+    // Sorted, apart and whole sectors.
+    std::vector<SearchArea> m_skipAreas;
+    std::int64_t m_skipped = 0;
 };

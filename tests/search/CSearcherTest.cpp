@@ -2,7 +2,10 @@
 // boundary is met, against the position-by-position reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
+#include <vector>
 
 #include "search/CSearcher.h"
 #include "tests/support/NaiveSearch.h"
@@ -361,5 +364,90 @@ TEST(Searcher, StopEndsBetweenChunksAndKeepsProgress)
     EXPECT_EQ(searcher.GetAddressReached(), 4096);
     EXPECT_EQ(searcher.GetBytesDone(), 4096);
 }
+
+
+// Areas that a mapfile marks bad are never read, as if each of their
+// sectors failed, and no hit is taken across one.
+struct SkipCase {
+    const char* name;
+    std::vector<SearchArea> areas;  // bytes, not yet whole sectors
+};
+void PrintTo(const SkipCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const SkipCase kSkipCases[] = {
+    {"OneSectorAligned", {{8 * kSector, 9 * kSector}}},
+    {"UnalignedBytesWidenToTheirSectors", {{10 * kSector + 100, 12 * kSector + 1}}},
+    {"AtTheDrivesStart", {{0, 3 * kSector}}},
+    {"AtTheDrivesEnd", {{60 * kSector, 64 * kSector}}},
+    {"ManyOutOfOrderAndTouching", {{40 * kSector, 41 * kSector}, {5 * kSector, 7 * kSector}, {7 * kSector, 8 * kSector}, {20 * kSector + 5, 20 * kSector + 6}}},
+    {"LongerThanAChunk", {{16 * kSector, 30 * kSector}}},
+    {"TheWholeDrive", {{0, 64 * kSector}}},
+};
+
+class SearcherSkip : public testing::TestWithParam<SkipCase> {};
+
+TEST_P(SearcherSkip, NeverReadsTheAreasAndFindsWhatTheReferenceFinds)
+{
+    constexpr std::size_t kDrive = 64 * kSector;
+    std::vector<std::uint8_t> drive(kDrive);
+    // The mark on both sides of every area edge, inside areas and across them.
+    const std::vector<std::uint8_t> mark{0x4D, 0x56};
+    for (std::size_t at = 3; at + 2 < kDrive; at += 509)
+        Plant(drive, at, mark);
+    for (const SearchArea& area : GetParam().areas)
+        for (const std::int64_t edge : {area.begin, area.end})
+            if (edge >= 1 && edge + 1 < static_cast<std::int64_t>(kDrive))
+                Plant(drive, static_cast<std::size_t>(edge - 1), mark);
+    const SearchPattern pattern = Hex("4D 56");
+    // The reference sees each skipped sector as one that fails.
+    std::set<std::int64_t> skipped;
+    for (const SearchArea& area : GetParam().areas)
+        for (std::int64_t s = area.begin / kSector * kSector; s < area.end; s += kSector)
+            skipped.insert(s);
+    auto touchesSkipped = [&skipped](const std::pair<std::int64_t, std::uint32_t>& read) {
+        const auto first = skipped.lower_bound(read.first);
+        return first != skipped.end() && *first < read.first + read.second;
+    };
+
+    for (const std::uint32_t chunk : {1024U, 4096U}) {
+        for (const bool ahead : {false, true}) {
+            for (const SearchDirection direction : {SearchDirection::Forward, SearchDirection::Backward}) {
+                CMemorySource source(drive, kSector);
+                source.readsAhead = ahead;
+                std::int64_t start = direction == SearchDirection::Forward ? 0 : static_cast<std::int64_t>(kDrive);
+                for (int n = 0; n < 200; ++n) {
+                    const std::int64_t expected =
+                        naivesearch::Find(pattern, drive, kSector, skipped, 0, INT64_MAX, direction, start);
+                    CSearcher searcher(source, pattern, 0, INT64_MAX, direction, start, chunk);
+                    searcher.SkipAreas(GetParam().areas);
+                    const SearchState state = RunToEnd(searcher);
+                    const std::int64_t hit = state == SearchState::Found ? searcher.GetHit() : -1;
+                    ASSERT_EQ(hit, expected) << "chunk " << chunk << (ahead ? ", reading ahead" : "")
+                                             << (direction == SearchDirection::Forward ? ", forward" : ", backward");
+                    if (hit < 0)
+                        break;
+                    start = direction == SearchDirection::Forward ? hit + 1 : hit - 1;
+                }
+                EXPECT_FALSE(source.misread);
+                EXPECT_EQ(std::count_if(source.reads.begin(), source.reads.end(), touchesSkipped), 0);
+                EXPECT_EQ(std::count_if(source.aheadReads.begin(), source.aheadReads.end(), touchesSkipped), 0);
+            }
+        }
+    }
+
+    // A search that finds nothing counts every skipped byte and reaches its end.
+    CMemorySource source(drive, kSector);
+    CSearcher searcher(source, Hex("11 22 33"), 0, INT64_MAX, SearchDirection::Forward, 0, 4096);
+    searcher.SkipAreas(GetParam().areas);
+    EXPECT_EQ(RunToEnd(searcher), SearchState::NotFound);
+    EXPECT_EQ(searcher.GetSkippedBytes(), static_cast<std::int64_t>(skipped.size() * kSector));
+    EXPECT_EQ(searcher.GetBytesDone(), searcher.GetBytesTotal());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SearcherSkip, testing::ValuesIn(kSkipCases),
+                         [](const testing::TestParamInfo<SkipCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -45,8 +45,14 @@ int CTestDeviceLayer::CountOpenHandles() const
 
 void CTestDeviceLayer::Block(CallKind kind, int drive)
 {
+    BlockFrom(kind, drive, 0);
+}
+
+void CTestDeviceLayer::BlockFrom(CallKind kind, int drive, std::int64_t from)
+{
     std::lock_guard lock(m_blockMutex);
     m_block = std::pair(kind, drive);
+    m_blockFrom = from;
 }
 
 void CTestDeviceLayer::Unblock()
@@ -64,10 +70,13 @@ bool CTestDeviceLayer::WaitUntilBlocked(std::chrono::milliseconds timeout)
     return m_blockChanged.wait_for(lock, timeout, [this] { return m_waiting > 0; });
 }
 
-void CTestDeviceLayer::WaitIfBlocked(CallKind kind, int drive)
+void CTestDeviceLayer::WaitIfBlocked(CallKind kind, int drive, std::int64_t offset)
 {
     std::unique_lock lock(m_blockMutex);
-    const auto blocks = [&] { return m_block && m_block->first == kind && (m_block->second < 0 || m_block->second == drive); };
+    const auto blocks = [&] {
+        return m_block && m_block->first == kind && (m_block->second < 0 || m_block->second == drive) &&
+               offset >= m_blockFrom;
+    };
     if (!blocks())
         return;
     ++m_waiting;
@@ -113,14 +122,15 @@ CTestDeviceLayer::OpenHandle* CTestDeviceLayer::Find(DeviceHandle handle)
 CTestDeviceLayer::OpenHandle* CTestDeviceLayer::Log(CallKind kind, DeviceHandle handle, std::optional<std::int64_t> offset)
 {
     int drive;
+    std::int64_t at = 0;
     {
         std::lock_guard lock(m_mutex);
         OpenHandle* open = Find(handle);
-        const std::int64_t at = offset ? *offset : (open ? open->position : 0);
+        at = offset ? *offset : (open ? open->position : 0);
         drive = open ? open->drive : -1;
         m_log.push_back(Call{kind, drive, at, {}});
     }
-    WaitIfBlocked(kind, drive);
+    WaitIfBlocked(kind, drive, at);
     return Find(handle);
 }
 
@@ -155,6 +165,16 @@ DeviceHandle CTestDeviceLayer::Open(const CString& devicePath)
     const DeviceHandle handle = m_nextHandle++;
     m_handles[handle] = OpenHandle{number};
     return handle;
+}
+
+bool CTestDeviceLayer::GetDevicePath(const CString& devicePath, std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_drives.find(DriveNumberOfPath(devicePath));
+    if (it == m_drives.end() || it->second.imagePath.empty())
+        return false;
+    path = it->second.imagePath;
+    return true;
 }
 
 bool CTestDeviceLayer::Lock(DeviceHandle handle)

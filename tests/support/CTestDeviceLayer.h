@@ -64,6 +64,9 @@ public:
     // Calls of `kind` on `drive` (or, with -1, on any drive) are logged and
     // then wait, on the device worker, until Unblock or the end of the layer.
     void Block(CallKind kind, int drive);
+    // As Block, for the calls at or past byte `from` only (a Position or a
+    // Read there), so that what comes before is read as usual.
+    void BlockFrom(CallKind kind, int drive, std::int64_t from);
     void Unblock();
     // Waits until a call is waiting in a Block, up to `timeout`; true when one is.
     bool WaitUntilBlocked(std::chrono::milliseconds timeout);
@@ -78,6 +81,8 @@ public:
     bool SetPosition(DeviceHandle handle, std::int64_t offset) override;
     bool Read(DeviceHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) override;
     std::uint64_t GetMediumId(DeviceHandle handle) override;
+    // A drive's image file; none for a drive of bytes in memory.
+    bool GetDevicePath(const CString& devicePath, std::string& path) override;
 
 private:
     struct OpenHandle {
@@ -89,7 +94,7 @@ private:
     OpenHandle* Log(CallKind kind, DeviceHandle handle, std::optional<std::int64_t> offset = std::nullopt);
     Drive* DriveOf(DeviceHandle handle);
     std::int64_t MediumLength(const Drive& drive) const;
-    void WaitIfBlocked(CallKind kind, int drive);
+    void WaitIfBlocked(CallKind kind, int drive, std::int64_t offset = 0);
 
     std::map<int, Drive> m_drives;
     std::map<DeviceHandle, OpenHandle> m_handles;
@@ -101,6 +106,7 @@ private:
     std::mutex m_blockMutex;
     std::condition_variable m_blockChanged;
     std::optional<std::pair<CallKind, int>> m_block;
+    std::int64_t m_blockFrom = 0;
     int m_waiting = 0;
     CScopedDeviceLayer m_installation;
 };

@@ -89,6 +89,7 @@ public:
     {
         if (!readsAhead)
             return;
+        aheadReads.emplace_back(offset, count);
         m_ahead = {offset, count, destination.get(), SpanRead::Read};
         // Counted as the Read that takes it, so that the reads listed are
         // those the drive saw, in order.
@@ -104,6 +105,8 @@ public:
     std::int64_t endAfterReads = -1;    // reads after this many give endWith
     SpanRead endWith = SpanRead::MediumChanged;
     std::vector<std::pair<std::int64_t, std::uint32_t>> reads;
+    // Every read started ahead, taken or not.
+    std::vector<std::pair<std::int64_t, std::uint32_t>> aheadReads;
     bool misread = false;  // a read that was not of whole sectors within the drive
 
 private:

@@ -82,7 +82,9 @@ const CMessageMap* CFileListDlg::GetMessageMap() const
         Map::OnNotifyMessage(LVN_GETDISPINFO, IDC_FILE_ROWS, &CFileListDlg::OnGetDispInfo),
         Map::OnNotifyMessage(LVN_COLUMNCLICK, IDC_FILE_ROWS, &CFileListDlg::OnColumnClick),
         Map::OnNotifyMessage(LVN_ITEMACTIVATE, IDC_FILE_ROWS, &CFileListDlg::OnItemActivate),
+        Map::OnNotifyMessage(LVN_ITEMCHANGED, IDC_FILE_ROWS, &CFileListDlg::OnItemChanged),
         Map::OnEnChange(IDC_FILE_FILTER, &CFileListDlg::OnEnChangeFilter),
+        Map::OnCommand(IDC_FILE_SAVE, &CFileListDlg::Save),
     };
     static const Map map(CDialog::GetMessageMap(), entries);
     return &map;
@@ -192,9 +194,14 @@ void CFileListDlg::Arrange()
 {
     if (m_walk == nullptr)
         return;
-    const int selectedItem = m_list.GetNextItem(-1, LVNI_SELECTED);
-    const std::int64_t selected =
-        selectedItem >= 0 && static_cast<std::size_t>(selectedItem) < m_shown.size() ? m_shown[selectedItem] : -1;
+    // By walk row, since the sort and the filter move the list's rows.
+    std::vector<std::uint32_t> selected;
+    for (int item = m_list.GetNextItem(-1, LVNI_SELECTED); item >= 0; item = m_list.GetNextItem(item, LVNI_SELECTED))
+        if (static_cast<std::size_t>(item) < m_shown.size())
+            selected.push_back(m_shown[static_cast<std::size_t>(item)]);
+    const int focusedItem = m_list.GetNextItem(-1, LVNI_FOCUSED);
+    const std::int64_t focused =
+        focusedItem >= 0 && static_cast<std::size_t>(focusedItem) < m_shown.size() ? m_shown[focusedItem] : -1;
     m_shown.clear();
     const std::vector<std::uint8_t> matches = MatchPaths(*m_walk, m_filter.View());
     for (std::uint32_t row = 0; row < matches.size(); ++row)
@@ -208,8 +215,20 @@ void CFileListDlg::Arrange()
     m_list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     m_list.SetItemCountEx(static_cast<int>(m_shown.size()));
     m_list.RedrawItems(0, static_cast<int>(m_shown.size()) - 1);
-    if (selected >= 0)
-        SelectRow(static_cast<std::uint32_t>(selected));
+    if (selected.size() == 1) {
+        SelectRow(selected.front());
+        return;
+    }
+    const auto positionOf = [this](std::int64_t row) {
+        return row >= 0 && static_cast<std::size_t>(row) < m_position.size() ? m_position[row] : -1;
+    };
+    if (const int item = positionOf(focused); item >= 0) {
+        m_list.SetItemState(item, LVIS_FOCUSED, LVIS_FOCUSED);
+        m_list.EnsureVisible(item, FALSE);
+    }
+    for (const std::uint32_t row : selected)
+        if (const int item = positionOf(row); item >= 0)
+            m_list.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
 }
 
 bool CFileListDlg::Before(std::uint32_t a, std::uint32_t b) const
@@ -301,6 +320,20 @@ void CFileListDlg::OnItemActivate(NMHDR* header, LRESULT* /*result*/)
         return;
     }
     m_owner.ShowCluster(fixedRoot ? 0 : file.firstCluster, file.IsDirectory());
+}
+
+void CFileListDlg::OnItemChanged(NMHDR* header, LRESULT* /*result*/)
+{
+    const auto* info = reinterpret_cast<const NMLISTVIEW*>(header);
+    const bool chosen = (info->uNewState & LVIS_SELECTED) != 0 && (info->uOldState & LVIS_SELECTED) == 0;
+    // Of several rows chosen at once (Shift over a range), only the one the
+    // cursor reached is told: each would mark its chain in the map and look
+    // for the candidates of a deleted file on the drive.
+    const bool cursorRow = m_list.GetSelectedCount() == 1 || m_list.GetItemState(info->iItem, LVIS_FOCUSED) != 0;
+    if (chosen && cursorRow && m_walk != nullptr && info->iItem >= 0 && static_cast<std::size_t>(info->iItem) < m_shown.size()) {
+        m_owner.TellFileChosen(m_shown[static_cast<std::size_t>(info->iItem)]);
+        ShowCandidateOf(m_shown[static_cast<std::size_t>(info->iItem)]);
+    }
 }
 
 void CFileListDlg::SelectRow(std::uint32_t row)

@@ -29,6 +29,11 @@ public:
     void Fill();
     // Names the owner of the cluster at `address` and selects its row.
     void ShowOwnerOf(std::int64_t address);
+    // Saves the chosen rows into a folder the user names ("保存(&S)..." and
+    // Ctrl+S): the selected rows, or with none selected every row the list
+    // shows; a folder with everything below it, deleted rows included, and
+    // a row below a chosen folder only once.
+    void Save();
 
 protected:
     BOOL OnInitDialog() override;
@@ -43,11 +48,19 @@ private:
     void OnGetDispInfo(NMHDR* header, LRESULT* result);
     void OnColumnClick(NMHDR* header, LRESULT* result);
     void OnItemActivate(NMHDR* header, LRESULT* result);
+    // The row chosen is told to the other windows (the map marks its chain).
+    void OnItemChanged(NMHDR* header, LRESULT* result);
     void OnEnChangeFilter();
+    // The rows Save takes, none below another of them; `selectedOnly` when
+    // they are the selected ones rather than every row shown.
+    std::vector<std::uint32_t> RowsToSave(bool& selectedOnly) const;
+    // A deleted FAT32 file whose high cluster word was cleared, chosen: the
+    // owner line names the first cluster a save would take, of how many.
+    void ShowCandidateOf(std::uint32_t row);
 
     void ShowProgress(const WalkProgress& progress, bool stopped);
     // Rebuilds the rows shown from the filter and the sort, keeping the
-    // selected row selected when it stays.
+    // selected rows selected, and the focus, where they stay.
     void Arrange();
     bool Before(std::uint32_t a, std::uint32_t b) const;
     CString CellText(std::uint32_t row, int column) const;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
+#include <vector>
 
+#include "CVolumeFiles.h"
 #include "ResourceIds.h"
 #include "disk/CFatDisk.h"
+#include "mapfile/CMapfile.h"
 #include "platform/dialog/CDataExchange.h"
 #include "platform/dialog/ResourceModule.h"
 #include "platform/dialog/WindowSystem.h"
@@ -25,6 +28,18 @@ constexpr EncodingEntry kEncodings[] = {
     {"ASCII (大文字小文字を区別しない)", PatternEncoding::AsciiIgnoringCase},
     {"UTF-16LE", PatternEncoding::Utf16Le},
 };
+// What a ddrescue mapfile marks other than finished: bytes that could not
+// be read, or were not yet, which a search must not read again. Bytes the
+// mapfile does not cover are read as ever.
+std::vector<SearchArea> UnfinishedAreas(const CMapfile& mapfile)
+{
+    std::vector<SearchArea> areas;
+    for (const MapfileBlock& block : mapfile.GetBlocks())
+        if (block.status != MapfileStatus::kFinished)
+            areas.push_back(SearchArea{block.pos, block.End()});
+    return areas;
+}
+
 constexpr const char* kRanges[] = {"ドライブ全体", "ボリューム"};
 constexpr int kVolumeRange = 1;
 
@@ -171,6 +186,8 @@ void CFindDlg::Search(SearchDirection direction)
     CDiskSearchSource source(disk);
     const std::int64_t start = StartAddress(direction, begin, end, source.GetSectorSize());
     CSearcher searcher(source, pattern, begin, end, direction, start);
+    if (const CMapfile* mapfile = m_main.GetVolumeFiles().GetMapfile())
+        searcher.SkipAreas(UnfinishedAreas(*mapfile));
     SetMessage("検索しています...");
     Run(searcher, direction, pattern.Length());
 }
@@ -253,6 +270,8 @@ void CFindDlg::ShowProgress(const CSearcher& searcher, double seconds)
         const double left = static_cast<double>(total - done) / kBytesPerMegabyte / rate;
         line += ResourceText("  残り ") + CString::Format("%.0f", left) + ResourceText(" 秒");
     }
+    if (const std::int64_t skipped = searcher.GetSkippedBytes(); skipped > 0)
+        line += ResourceText("  mapfile で飛ばした: ") + CString::Format("%I64d", skipped) + ResourceText(" バイト");
     GetDlgItem(IDC_FIND_STATUS)->SetWindowText(line);
 }
 

@@ -5,8 +5,10 @@
 #include <memory>
 #include <utility>
 
+#include "CCheckDlg.h"
 #include "CFileListDlg.h"
 #include "CFindDlg.h"
+#include "CMapDlg.h"
 #include "CStructureDlg.h"
 #include "CVolumeFiles.h"
 #include "Formatting.h"
@@ -45,6 +47,7 @@ CKeldraDlg::~CKeldraDlg()
 {
     // The windows of their own read through the volume files and listen to
     // this window: they go first.
+    m_mapDlg.reset();
     m_structureDlg.reset();
     m_fileList.reset();
     m_findDlg.reset();
@@ -106,6 +109,9 @@ const CMessageMap* CKeldraDlg::GetMessageMap() const
         Map::OnCommand(ID_HISTORY_BACK, &CKeldraDlg::OnHistoryBack),
         Map::OnCommand(ID_HISTORY_FORWARD, &CKeldraDlg::OnHistoryForward),
         Map::OnCommand(ID_STRUCTURE, &CKeldraDlg::OnStructure),
+        Map::OnCommand(ID_CHECK, &CKeldraDlg::OnCheck),
+        Map::OnCommand(ID_SAVE, &CKeldraDlg::OnSave),
+        Map::OnCommand(ID_MAP, &CKeldraDlg::OnMap),
         Map::OnNotifyMessage(EN_SELCHANGE, IDC_DUMP, &CKeldraDlg::OnEnSelchangeDump),
         Map::OnDropFiles(&CKeldraDlg::OnDropFiles),
     };
@@ -125,7 +131,8 @@ BOOL CKeldraDlg::OnInitDialog()
             // The windows of their own come before the About item.
             for (const auto& [id, text] : {std::pair{IDM_PARTITIONS, IDS_PARTITIONS}, std::pair{IDM_FIND, IDS_FIND},
                                            std::pair{IDM_FILE_LIST, IDS_FILE_LIST},
-                                           std::pair{IDM_STRUCTURE, IDS_STRUCTURE}}) {
+                                           std::pair{IDM_STRUCTURE, IDS_STRUCTURE}, std::pair{IDM_CHECK, IDS_CHECK},
+                                           std::pair{IDM_SAVE, IDS_SAVE}, std::pair{IDM_MAP, IDS_MAP}}) {
                 CString itemText;
                 AfxLoadString(text, itemText);
                 systemMenu->AppendMenu(MF_STRING, id, itemText);
@@ -183,6 +190,8 @@ BOOL CKeldraDlg::OnInitDialog()
     ShowVolumeSummary(remembered);
     m_currentDrive = remembered;
     m_currentAddress = -1;
+    if (m_startMapfile)
+        SetMapfile(std::move(m_startMapfile), std::move(m_startMapfileName));
     UpdateData(FALSE);
     return TRUE;
 }

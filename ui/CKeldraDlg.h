@@ -22,6 +22,8 @@ class CFileListDlg;
 class CVolumeFiles;
 class CFindDlg;
 class CStructureDlg;
+class CMapDlg;
+class CCheckDlg;
 
 // The program's window: a drive list with the volume summary, and the dump
 // of one sector with the commands that move through the disk.
@@ -33,6 +35,12 @@ public:
     BOOL OnInitDialog() override;
     // Image files to list after the drives when the window opens.
     void SetImageFiles(std::vector<std::string> paths) { m_imageFiles = std::move(paths); }
+    // A ddrescue mapfile to lay over the drive shown when the window opens.
+    void SetMapfileAtStart(std::shared_ptr<const CMapfile> mapfile, std::string name)
+    {
+        m_startMapfile = std::move(mapfile);
+        m_startMapfileName = std::move(name);
+    }
 
     // Shows the sector that holds `address`; false when there is no drive or
     // the sector cannot be read.
@@ -50,13 +58,18 @@ public:
     CVolumeFiles& GetVolumeFiles() override { return *m_volumeFiles; }
     void ShowCluster(std::uint32_t cluster, bool asDirectory) override;
     void ShowHit(std::int64_t address, std::size_t length) override;
+    void ShowBytesAs(std::int64_t address, std::size_t length, RowInterpretation rows) override;
+    void TellFindingChosen(std::int64_t address, bool hasCluster, std::uint32_t cluster) override;
     std::span<const std::uint8_t> GetPageBytes() const override { return m_pageBytes; }
     bool IsShowingDirectory() const override { return m_showDirectory != 0; }
     void MarkBytes(std::int64_t address, std::size_t length, bool caretToStart) override;
     void AddVolumeListener(IVolumeListener& listener) override;
     void RemoveVolumeListener(IVolumeListener& listener) override;
+    void SetMapfile(std::shared_ptr<const CMapfile> mapfile, std::string name) override;
+    void TellFileChosen(std::uint32_t row) override;
     // Drops what is known of the files of the volume, as when another drive
-    // or volume is chosen, and tells the listeners.
+    // or volume is chosen, and tells the listeners; the mapfile goes too
+    // when the drive or its medium is not the one it was laid over.
     void ForgetVolume();
     // The open files window, or null.
     CFileListDlg* GetFileListWindow();
@@ -65,6 +78,10 @@ public:
     CFindDlg* GetFindWindow() { return m_findDlg.get(); }
     // The open structure window, or null.
     CStructureDlg* GetStructureWindow();
+    // The open map window, or null; the check window marks its finding on it.
+    CMapDlg* GetMapWindow();
+    // The open check window, or null.
+    CCheckDlg* GetCheckWindow();
 
 
 protected:
@@ -102,6 +119,11 @@ protected:
     std::vector<std::string> m_imageFiles;
     std::unique_ptr<CVolumeFiles> m_volumeFiles;
     std::vector<IVolumeListener*> m_volumeListeners;
+    // The drive and medium the mapfile was laid over.
+    CString m_mapfileDrive;
+    std::uint64_t m_mapfileMedium = 0;
+    std::shared_ptr<const CMapfile> m_startMapfile;
+    std::string m_startMapfileName;
     // The pages shown, for Alt+Left and Alt+Right.
     CPageHistory m_history;
     bool m_paging = false;     // the page being shown is one of PageUp or PageDown
@@ -109,6 +131,8 @@ protected:
     std::unique_ptr<CFileListDlg> m_fileList;
     std::unique_ptr<CFindDlg> m_findDlg;
     std::unique_ptr<CStructureDlg> m_structureDlg;
+    std::unique_ptr<CMapDlg> m_mapDlg;
+    std::unique_ptr<CCheckDlg> m_checkDlg;
     // The page on display as read, at m_pageAddress, for the windows of
     // their own; empty when none is.
     std::vector<std::uint8_t> m_pageBytes;
@@ -135,13 +159,17 @@ private:
     void OnDropFiles(HDROP drop);
     // The windows of their own and the keys that step along (each in a file
     // of its own: CKeldraDlgPartitions.cpp, CKeldraDlgFind.cpp,
-    // CKeldraDlgFileList.cpp, CKeldraDlgStructure.cpp).
+    // CKeldraDlgFileList.cpp, CKeldraDlgStructure.cpp, CKeldraDlgCheck.cpp,
+    // CKeldraDlgSave.cpp, CKeldraDlgMap.cpp).
     void OnPartitions();
     void OnFind();
     void OnFindNext();
     void OnFindPrevious();
     void OnFileList();
     void OnStructure();
+    void OnCheck();
+    void OnSave();
+    void OnMap();
     void OnEnSelchangeDump(NMHDR* header, LRESULT* result);
     void OnNextCluster();
     void OnPreviousCluster();
@@ -171,6 +199,8 @@ private:
     // What Enter does with the address box: the drive chosen in the list,
     // then the page of the typed address; false when no page is shown.
     bool GoToTypedAddress();
+    // Selects `length` bytes from `address` in the page on display, up to its end.
+    void SelectPageBytes(std::int64_t address, std::size_t length);
 
     void DescribeLocation(std::int64_t address);
     // The FAT column of a row, from the drive on display.

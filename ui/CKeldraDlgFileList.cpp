@@ -67,9 +67,28 @@ void CKeldraDlg::ForgetVolume()
     m_volumeFiles->Forget();
     m_pageBytes.clear();
     m_pageAddress = -1;
+    // Another partition of the same drive keeps the mapfile: its positions
+    // are on the drive.
+    const bool otherDrive = !(m_mapfileDrive == m_currentDrive) || m_mapfileMedium != m_disk.GetMediumId();
+    const bool dropMapfile = m_volumeFiles->GetMapfile() != nullptr && otherDrive;
+    if (dropMapfile)
+        m_volumeFiles->SetMapfile(nullptr, std::string());
     const std::vector<IVolumeListener*> listeners = m_volumeListeners;
     for (IVolumeListener* listener : listeners)
         listener->OnVolumeChanged();
+    if (dropMapfile)
+        for (IVolumeListener* listener : listeners)
+            listener->OnMapfileChanged();
+}
+
+void CKeldraDlg::SetMapfile(std::shared_ptr<const CMapfile> mapfile, std::string name)
+{
+    m_mapfileDrive = m_currentDrive;
+    m_mapfileMedium = m_disk.GetMediumId();
+    m_volumeFiles->SetMapfile(std::move(mapfile), std::move(name));
+    const std::vector<IVolumeListener*> listeners = m_volumeListeners;
+    for (IVolumeListener* listener : listeners)
+        listener->OnMapfileChanged();
 }
 
 void CKeldraDlg::AddVolumeListener(IVolumeListener& listener)

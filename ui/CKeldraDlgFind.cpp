@@ -44,7 +44,13 @@ void CKeldraDlg::OnFindPrevious()
 void CKeldraDlg::ShowHit(std::int64_t address, std::size_t length)
 {
     m_addressCombo.SetWindowText(CString::Format("%I64x", address));
-    if (!GoToTypedAddress() || m_currentAddress < 0 || length == 0)
+    if (GoToTypedAddress())
+        SelectPageBytes(address, length);
+}
+
+void CKeldraDlg::SelectPageBytes(std::int64_t address, std::size_t length)
+{
+    if (m_currentAddress < 0 || address < m_currentAddress || length == 0)
         return;
     CString page;
     m_dumpEdit.GetWindowText(page);

@@ -35,6 +35,15 @@ void CKeldraDlg::OnSysCommand(UINT id, LPARAM /*param*/)
     case IDM_STRUCTURE:
         OnStructure();
         break;
+    case IDM_CHECK:
+        OnCheck();
+        break;
+    case IDM_SAVE:
+        OnSave();
+        break;
+    case IDM_MAP:
+        OnMap();
+        break;
     default:
         Default();
     }

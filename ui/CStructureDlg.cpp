@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "CVolumeFiles.h"
 #include "FileRowText.h"
+#include "Formatting.h"
 #include "ListColumns.h"
 #include "ResourceIds.h"
 #include "disk/SectorSizeCheck.h"
@@ -105,6 +107,12 @@ void CStructureDlg::OnVolumeChanged()
 {
     // The next page is read afresh on the new volume.
     Forget();
+    if (IsOpen())
+        ShowStatus();
+}
+
+void CStructureDlg::OnMapfileChanged()
+{
     if (IsOpen())
         ShowStatus();
 }
@@ -215,7 +223,46 @@ void CStructureDlg::ShowStatus()
         line += CString::Format("%u", check.statedBytes);
         line += ResourceText(" バイトとしています");
     }
+    if (const CString mapfile = MapfileStatusLine(); !mapfile.IsEmpty()) {
+        if (!line.IsEmpty())
+            line += "\n";
+        line += mapfile;
+    }
     SetControlText(*this, IDC_STRUCTURE_STATUS, line);
+}
+
+CString CStructureDlg::MapfileStatusLine() const
+{
+    const CMapfile* mapfile = m_owner.GetVolumeFiles().GetMapfile();
+    const std::int64_t address = m_owner.GetCurrentAddress();
+    const std::size_t pageBytes = m_owner.GetPageBytes().size();
+    if (mapfile == nullptr || address < 0 || pageBytes == 0)
+        return CString();
+    // A page may straddle blocks: each status it holds is named once. Bytes
+    // outside the mapfile count as not tried, as ddrescue counts them.
+    const std::int64_t end = address + static_cast<std::int64_t>(pageBytes);
+    std::vector<MapfileStatus> seen;
+    auto see = [&seen](MapfileStatus status) {
+        if (std::find(seen.begin(), seen.end(), status) == seen.end())
+            seen.push_back(status);
+    };
+    if (address < mapfile->GetBegin())
+        see(MapfileStatus::kNonTried);
+    std::size_t index = 0;
+    if (mapfile->FindBlock(std::max(address, mapfile->GetBegin()), index)) {
+        const auto& blocks = mapfile->GetBlocks();
+        for (; index < blocks.size() && blocks[index].pos < end; ++index)
+            see(blocks[index].status);
+    }
+    if (end > mapfile->GetEnd())
+        see(MapfileStatus::kNonTried);
+    CString line = "mapfile: ";
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (i > 0)
+            line += ", ";
+        line += MapfileStatusText(seen[i]);
+    }
+    return line;
 }
 
 CString CStructureDlg::CellText(const StructureRow& row, int column) const

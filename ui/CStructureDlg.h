@@ -48,6 +48,7 @@ private:
     void OnPageShown(std::int64_t address) override;
     void OnVolumeChanged() override;
     void OnDumpCaretMoved(std::int64_t address) override;
+    void OnMapfileChanged() override;
     // The files the walk found, once it is complete: the files window's.
     ClusterFile FindOwner(std::uint32_t cluster) override;
 
@@ -60,6 +61,9 @@ private:
     // Shows the rows of m_view in place of those of `before`.
     void ShowRows(const StructureView& before);
     void ShowStatus();
+    // "mapfile: " and the statuses the mapfile gives the page's bytes, in
+    // drive order; empty without a mapfile or a page.
+    CString MapfileStatusLine() const;
 
     IVolumeView& m_owner;
     CListCtrl m_list;

@@ -13,6 +13,12 @@ void CVolumeFiles::Forget()
     m_layout = FatLayout{};
 }
 
+void CVolumeFiles::SetMapfile(std::shared_ptr<const CMapfile> mapfile, std::string name)
+{
+    m_mapfile = std::move(mapfile);
+    m_mapfileName = m_mapfile ? std::move(name) : std::string();
+}
+
 bool CVolumeFiles::MakeSource()
 {
     if (m_source)

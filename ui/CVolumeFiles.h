@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "disk/CFatDisk.h"
 #include "files/CChainSteps.h"
 #include "files/CDiskWalkSource.h"
 #include "files/CFileWalk.h"
+#include "mapfile/CMapfile.h"
 
 // What the main window knows of the files of the volume on display: the
 // steps along FAT1's chains and the walk of every folder with its map of
@@ -20,6 +22,7 @@ public:
     CVolumeFiles& operator=(const CVolumeFiles&) = delete;
 
     // Drops the steps, the walk and its map: another drive or volume is shown.
+    // The mapfile stays: see SetMapfile.
     void Forget();
     // Null when the volume shown has no FAT layout the steps can read.
     CChainSteps* GetChainSteps();
@@ -32,6 +35,17 @@ public:
 
     // The cluster that holds `address`: false before the data area, past
     // its last cluster, or without a readable layout.
+    // The ddrescue mapfile laid over the drive, and the name it was opened
+    // by (for a status line); null and empty drop it. Its positions are on
+    // the drive, not in a volume, so it holds for every volume of the drive
+    // and Forget keeps it; the main window drops it when another drive (or
+    // another medium in it) is chosen, since another drive's bytes are not
+    // the ones ddrescue read.
+    void SetMapfile(std::shared_ptr<const CMapfile> mapfile, std::string name);
+    // Null when no mapfile is laid over the drive.
+    const CMapfile* GetMapfile() const { return m_mapfile.get(); }
+    const std::string& GetMapfileName() const { return m_mapfileName; }
+
     static bool ClusterOfAddress(const VolumeGeometry& geometry, std::int64_t address, std::uint32_t& cluster);
 
 private:
@@ -42,4 +56,6 @@ private:
     std::unique_ptr<CDiskWalkSource> m_source;
     std::unique_ptr<CChainSteps> m_steps;
     std::unique_ptr<CFileWalk> m_walk;
+    std::shared_ptr<const CMapfile> m_mapfile;
+    std::string m_mapfileName;
 };

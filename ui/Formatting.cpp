@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dialog/ResourceModule.h"
 #include "render/Navigation.h"
 
 CString FormatGrouped(std::int64_t value)
@@ -51,4 +52,25 @@ CString FatTypeName(FatType code)
 std::int64_t ParseHex(const CString& text)
 {
     return ParseHexAddress(text.View());
+}
+
+CString MapfileStatusText(MapfileStatus status)
+{
+    switch (status) {
+    case MapfileStatus::kFinished:
+        return ResourceText("+ 読み込み済み");
+    case MapfileStatus::kBadSector:
+        return ResourceText("- 読めない");
+    case MapfileStatus::kNonTried:
+        return ResourceText("? 未試行");
+    case MapfileStatus::kNonTrimmed:
+        return ResourceText("* 未整理");
+    case MapfileStatus::kNonScraped:
+        return ResourceText("/ 未分割");
+    case MapfileStatus::kFilling:
+        return ResourceText("F 埋め込み中");
+    case MapfileStatus::kGenerating:
+        return ResourceText("G 生成中");
+    }
+    return CString();
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "disk/FatLayout.h"
+#include "mapfile/MapfileBlock.h"
 #include "platform/text/CString.h"
 
 // The texts every window shows numbers in, in one place so that no window
@@ -20,3 +21,8 @@ CString FatTypeName(FatType code);
 // The hexadecimal address that the address box holds, as it reads it; -1
 // for none.
 std::int64_t ParseHex(const CString& text);
+// A ddrescue mapfile status with its word, as every window names it:
+// "+ 読み込み済み" (finished), "- 読めない" (bad sector), "? 未試行" (not
+// tried), "* 未整理" (not trimmed), "/ 未分割" (not scraped), and for the
+// status line's phases "F 埋め込み中" (filling) and "G 生成中" (generating).
+CString MapfileStatusText(MapfileStatus status);

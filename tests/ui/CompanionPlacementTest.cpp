@@ -1,4 +1,4 @@
-// The find, files and structure windows open beside the main window, inside the screen,
+// The find, files, structure, check and map windows open beside the main window, inside the screen,
 // so that the page they drive stays in view; the partition window, which is
 // modal, stays centred over it. Run on the offscreen platform at its own
 // screen size and at one that a test configuration gives.
@@ -37,6 +37,8 @@ const CompanionCase kCompanions[] = {
     {"Files", 'L', "ファイル一覧"},
     {"Find", 'F', "検索"},
     {"Structure", 'T', "構造"},
+    {"Check", 'K', "検査"},
+    {"Map", 'G', "マップ"},
 };
 
 class CompanionPlacement : public ::testing::TestWithParam<CompanionCase> {

@@ -14,10 +14,12 @@
 #include "CTestDeviceLayer.h"
 #include "ProgramRun.h"
 #include "disk/CRawDisk.h"
+#include "mapfile/CMapfile.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/testing/WindowDriver.h"
 #include "ui/CFindDlg.h"
 #include "ui/CKeldraDlg.h"
+#include "ui/CVolumeFiles.h"
 #include "ui/ResourceIds.h"
 
 namespace wd = windowdriver;
@@ -255,6 +257,32 @@ TEST_F(FindWindow, SkipsAndListsUnreadableSectors)
         ASSERT_EQ(rows.size(), 100u) << "the first hundred";
         EXPECT_EQ(rows.front(), std::vector<std::string>{"00400000"});
         EXPECT_EQ(rows.back(), std::vector<std::string>{"0040c600"});
+    });
+}
+
+// A mapfile laid over the drive marks the sectors of the hit across 4 MiB
+// bad: the search goes past them to the hit in the last sector, reads no
+// sector that fails, and says how many bytes it skipped.
+TEST_F(FindWindow, SkipsWhatTheMapfileMarksBadAndSaysHowMuch)
+{
+    m_devices.AddBytes(0, PlantedDrive());
+    RunProgram([&](CWnd& main) {
+        auto mapfile = std::make_shared<CMapfile>();
+        MapfileFault fault = MapfileFault::kNone;
+        for (const MapfileBlock& block : {MapfileBlock{0, 0x3FFE00, MapfileStatus::kFinished},
+                                          MapfileBlock{0x3FFE00, 0x400, MapfileStatus::kBadSector},
+                                          MapfileBlock{0x400200, kDriveSize - 0x400200, MapfileStatus::kFinished}})
+            ASSERT_TRUE(mapfile->Append(block, fault));
+        dynamic_cast<CKeldraDlg&>(main).SetMapfile(mapfile, "card.map");
+        CWnd& find = OpenFind(main);
+        Ask(find, kHex, "cafebabe55aa");
+        Press(find, IDOK);
+        EXPECT_EQ(Shown(main, IDC_ADDRESS), "ffe00");
+        wd::PressKey(find, VK_F3);
+        EXPECT_EQ(Shown(main, IDC_ADDRESS), "5ffe00");
+        EXPECT_NE(Shown(find, IDC_FIND_STATUS).find("mapfile で飛ばした: 1024 バイト"), std::string::npos)
+            << Shown(find, IDC_FIND_STATUS);
+        EXPECT_EQ(Shown(find, IDC_FIND_BAD_COUNT), "読めないセクタ");
     });
 }
 

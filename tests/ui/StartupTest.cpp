@@ -155,15 +155,18 @@ TEST_F(Startup, SystemMenuGetsTheAboutItemAndWindowItsIconAndFonts)
         ASSERT_NE(menu, nullptr);
         // Move, Minimize and Close, then after a separator the windows of
         // their own and last the About item.
-        ASSERT_EQ(menu->GetMenuItemCount(), 9);
+        ASSERT_EQ(menu->GetMenuItemCount(), 12);
         EXPECT_EQ(menu->GetMenuItemID(0), SC_MOVE);
         EXPECT_EQ(menu->GetMenuItemID(3), 0u);
         const std::pair<UINT, const char*> items[] = {{IDM_PARTITIONS, "パーティション(&P)..."},
                                                       {IDM_FIND, "検索(&F)..."},
                                                       {IDM_FILE_LIST, "ファイル一覧(&L)..."},
                                                       {IDM_STRUCTURE, "構造(&T)..."},
+                                                      {IDM_CHECK, "検査(&K)..."},
+                                                      {IDM_SAVE, "保存(&S)..."},
+                                                      {IDM_MAP, "マップ(&G)..."},
                                                       {IDM_ABOUTBOX, "バージョン情報 Morvane(&A)..."}};
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < static_cast<int>(std::size(items)); ++i) {
             EXPECT_EQ(menu->GetMenuItemID(4 + i), items[i].first);
             CString text;
             menu->GetMenuString(4 + i, text, MF_BYPOSITION);

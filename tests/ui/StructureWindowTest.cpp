@@ -14,9 +14,11 @@
 #include "ProgramRun.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/testing/WindowDriver.h"
+#include "mapfile/CMapfile.h"
 #include "render/DumpSelection.h"
 #include "ui/CKeldraDlg.h"
 #include "ui/CStructureDlg.h"
+#include "ui/CVolumeFiles.h"
 #include "ui/ResourceIds.h"
 
 namespace wd = windowdriver;
@@ -132,8 +134,8 @@ TEST_F(StructureWindow, SystemMenuItemOpensItAndStandsBeforeAbout)
         std::vector<std::string> items;
         ASSERT_TRUE(wd::ChooseSystemMenuItem(main, IDM_STRUCTURE, &items));
         wd::ProcessEvents();
-        ASSERT_GE(items.size(), 2u);
-        EXPECT_EQ(items[items.size() - 2], "構造(&T)...");
+        ASSERT_GE(items.size(), 5u);
+        EXPECT_EQ(items[items.size() - 5], "構造(&T)...");
         EXPECT_EQ(items.back(), "バージョン情報 Morvane(&A)...");
         EXPECT_NE(static_cast<CKeldraDlg&>(main).GetStructureWindow(), nullptr);
     });
@@ -291,6 +293,49 @@ TEST_F(StructureWindow, SaysWhenTheDriveAndTheBootRecordDisagreeOnTheSectorSize)
                   std::string::npos)
             << Shown(*window, IDC_STRUCTURE_STATUS);
         EXPECT_NE(RowNamed(*window, "BPB_BytsPerSec"), -1);
+    });
+}
+
+// The status line names what a ddrescue mapfile laid over the drive says of
+// the page shown, each status the page holds once, and forgets it with the
+// drive: a mapfile's positions are another drive's.
+TEST_F(StructureWindow, StatusNamesTheMapfileStatusesOfThePage)
+{
+    m_devices.AddImage(0, Fat16Image());
+    m_devices.AddImage(1, Fat32Image());
+    RunProgram([&](CWnd& main) {
+        auto& keldra = static_cast<CKeldraDlg&>(main);
+        wd::ChooseListEntry(*main.GetDlgItem(IDC_DRIVE), 0);
+        CStructureDlg* window = OpenOnBootSector(main);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Shown(*window, IDC_STRUCTURE_STATUS).find("mapfile"), std::string::npos);
+        // Sector 0 read, 1 bad, 2 half bad and half not trimmed, 3 not
+        // scraped; the mapfile ends there, so 4 counts as not tried.
+        auto mapfile = std::make_shared<CMapfile>();
+        MapfileFault fault = MapfileFault::kNone;
+        for (const MapfileBlock& block : {MapfileBlock{0, 512, MapfileStatus::kFinished},
+                                          MapfileBlock{512, 768, MapfileStatus::kBadSector},
+                                          MapfileBlock{1280, 256, MapfileStatus::kNonTrimmed},
+                                          MapfileBlock{1536, 512, MapfileStatus::kNonScraped}})
+            ASSERT_TRUE(mapfile->Append(block, fault));
+        keldra.SetMapfile(mapfile, "card.map");
+        EXPECT_EQ(keldra.GetVolumeFiles().GetMapfileName(), "card.map");
+        const char* const pages[] = {"mapfile: + 読み込み済み", "mapfile: - 読めない", "mapfile: - 読めない, * 未整理",
+                                     "mapfile: / 未分割", "mapfile: ? 未試行"};
+        for (std::size_t page = 0; page < std::size(pages); ++page) {
+            if (page > 0) {
+                wd::Activate(main);
+                wd::PressKey(main, VK_NEXT);
+            }
+            const std::string status = Shown(*window, IDC_STRUCTURE_STATUS);
+            EXPECT_NE(status.find(std::string("\n") + pages[page]), std::string::npos) << "page " << page << ": " << status;
+        }
+        // Another drive drops the mapfile, and the window says no more of it.
+        wd::ChooseListEntry(*main.GetDlgItem(IDC_DRIVE), 1);
+        EXPECT_EQ(keldra.GetVolumeFiles().GetMapfile(), nullptr);
+        Press(main, IDC_BPB);
+        EXPECT_EQ(Shown(*window, IDC_STRUCTURE_STATUS).find("mapfile"), std::string::npos)
+            << Shown(*window, IDC_STRUCTURE_STATUS);
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,9 +19,13 @@
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/CommonControls.h"
 #include "platform/dialog/ResourceModule.h"
+#include "ui/CCheckDlg.h"
 #include "ui/CFileListDlg.h"
 #include "ui/CFindDlg.h"
 #include "ui/CKeldraDlg.h"
+#include "ui/CSaveCandidateDlg.h"
+#include "ui/CSaveConflictDlg.h"
+#include "ui/CSaveProgressDlg.h"
 #include "ui/CStructureDlg.h"
 #include "platform/dialog/CDialogManager.h"
 #include "ui/ResourceIds.h"
@@ -145,6 +150,38 @@ TEST_P(TerminalScreens, StructureWindowFitsItsRowsReadAndItsKeysMarkTheDump)
         EXPECT_EQ(dump->Edit().Marks().size(), 2u) << name;
         Press(VK_ESCAPE);
         EXPECT_TRUE(dump->Edit().Marks().empty()) << name;
+    });
+}
+
+TEST_P(TerminalScreens, CheckWindowFitsWithItsLinesWhole)
+{
+    const ScreenSize size = GetParam();
+    const std::string name = "check " + SizeName(size);
+    Run(size.columns, size.rows, [&](CKeldraDlg& dialog) {
+        Press('K', kModCtrl);
+        ASSERT_NE(dialog.GetCheckWindow(), nullptr);
+        CCheckDlg& check = *dialog.GetCheckWindow();
+        const HWND window = check.GetSafeHwnd();
+        Dump("check-" + SizeName(size));
+        ExpectUsableLayout(window, IDD_CHECK, name);
+        ExpectTabReachesEach(window, IDD_CHECK, name);
+        // The headings of the columns that say where, side by side.
+        const std::string rows = Read(System().Paint(), System().CellsOf(check.GetDlgItem(IDC_CHECK_ROWS)->GetSafeHwnd()));
+        for (const char* heading : {"重要度", "アドレス", "クラスタ"})
+            EXPECT_NE(rows.find(heading), std::string::npos) << name << ": " << heading << "\n" << rows;
+        // The longest lines a large failing card gives, whole.
+        const std::pair<int, const char*> lines[] = {
+            {IDC_CHECK_SUMMARY, "中止しました。ここまでに エラー 99999、警告 99999、情報 99999（9999.99 秒）"},
+            {IDC_CHECK_PROGRESS_TEXT, "読み込み中: 99999999 / 99999999 セクタ、999.9 MB/s、読めないセクタ 9999"},
+        };
+        for (const auto& [id, longest] : lines) {
+            const HWND control = check.GetDlgItem(id)->GetSafeHwnd();
+            CWnd::FromHandle(control)->SetWindowText(ResourceText(longest));
+            const std::string shown = Read(System().Paint(), System().CellsOf(control));
+            EXPECT_NE(shown.find(longest), std::string::npos) << name << ": " << shown;
+        }
+        Press(VK_ESCAPE);
+        EXPECT_EQ(dialog.GetCheckWindow(), nullptr) << name;
     });
 }
 
@@ -375,3 +412,47 @@ TEST_F(TerminalProgram, PartitionFaultsScrollToTheLastWithTheArrows)
 
 }  // namespace
 
+
+// The save windows, modal over the main window (the progress window shown
+// as a save shows it): usable at every size, every control reached by Tab.
+TEST_F(TerminalProgram, SaveWindowsFitEveryScreen)
+{
+    FilePlan plan;
+    plan.path = "DCIM/IMG_0001.JPG";
+    plan.candidates = {{70002, true, true, 12}, {2, false, false, 0}};
+    for (const ScreenSize size : kScreens) {
+        Run(size.columns, size.rows, [&](CKeldraDlg& dialog) {
+            const auto check = [&](UINT templateId, const std::string& name, const std::function<void()>& open) {
+                bool shown = false;
+                System().Post([&] {
+                    CWnd* focus = CWnd::GetFocus();
+                    HWND window = focus != nullptr && focus->GetParent() != nullptr ? focus->GetParent()->GetSafeHwnd()
+                                                                                    : nullptr;
+                    ASSERT_NE(window, nullptr) << name;
+                    ASSERT_NE(window, dialog.GetSafeHwnd()) << name;
+                    shown = true;
+                    Dump(name + "-" + SizeName(size));
+                    ExpectUsableLayout(window, templateId, name + " " + SizeName(size));
+                    ExpectTabReachesEach(window, templateId, name + " " + SizeName(size));
+                    System().Feed(Key(VK_ESCAPE));
+                });
+                open();
+                EXPECT_TRUE(shown) << name << " " << SizeName(size);
+            };
+            check(IDD_SAVE, "save", [&] { Press('S', kModCtrl); });
+            check(IDD_SAVE_CONFLICT, "conflict", [&] {
+                CSaveConflictDlg question(ResourceText("IMG_0001.JPG"), &dialog);
+                question.DoModal();
+            });
+            check(IDD_SAVE_CANDIDATE, "candidate", [&] {
+                CSaveCandidateDlg candidates(plan, &dialog);
+                candidates.DoModal();
+            });
+            CSaveProgressDlg progress(&dialog);
+            ASSERT_TRUE(progress.Create(&dialog));
+            progress.ShowResult(ResourceText("中止しました。9999 個のファイルを保存しました（不完全 9999、推測 9999、スキップ 9999、失敗 9999）。"));
+            ExpectUsableLayout(progress.GetSafeHwnd(), IDD_SAVE_PROGRESS, "progress " + SizeName(size));
+            progress.DestroyWindow();
+        });
+    }
+}

@@ -1,10 +1,14 @@
 #include "CKeldraApp.h"
 
 #include "WindowDeviceWait.h"
+#include "mapfile/CMapfile.h"
+#include "mapfile/MapfileFile.h"
 #include "platform/devices/DeviceWorker.h"
 #include "platform/dialog/Accelerators.h"
 #include "platform/dialog/CWnd.h"
 #include "platform/dialog/ResourceModule.h"
+#include "platform/text/ControlCharacters.h"
+#include "ui/CFileListDlg.h"
 #include "ui/CFindDlg.h"
 #include "ui/CKeldraDlg.h"
 #include "ui/CStructureDlg.h"
@@ -20,11 +24,26 @@ BOOL CKeldraApp::InitInstance()
     m_accelTable = LoadAccelerators(AfxGetResourceHandle(), IDR_ACCELERATOR);
     CKeldraDlg dialog;
     dialog.SetImageFiles(m_imageFiles);
+    if (m_mapfile)
+        dialog.SetMapfileAtStart(m_mapfile, m_mapfileName);
     m_pMainWnd = &dialog;
     dialog.DoModal();
     m_pMainWnd = nullptr;
     // The program ends with its window.
     return FALSE;
+}
+
+bool CKeldraApp::LoadMapfile(const std::string& path)
+{
+    auto mapfile = std::make_shared<CMapfile>();
+    MapfileError error;
+    if (!ReadMapfileFile(path, *mapfile, error)) {
+        PutShownLine(stderr, "morvane: " + path + ": " + error.message);
+        return false;
+    }
+    m_mapfile = std::move(mapfile);
+    m_mapfileName = path;
+    return true;
 }
 
 void CKeldraApp::BeginTopLevelInit()
@@ -64,6 +83,15 @@ BOOL CKeldraApp::ProcessMessageFilter(int code, MSG* msg)
             (msg->hwnd == find->GetSafeHwnd() || find->IsChild(CWnd::FromHandle(msg->hwnd))) &&
             TranslateAccelerator(main, m_accelTable, msg) != 0)
             return TRUE;
+        // Ctrl+S in the files window saves its rows, as its button does; in
+        // the main window it is the main window's save.
+        CFileListDlg* files = keldra != nullptr ? keldra->GetFileListWindow() : nullptr;
+        if (files != nullptr && msg->message == WM_KEYDOWN && msg->wParam == 'S' && GetKeyState(VK_CONTROL) < 0 &&
+            GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
+            (msg->hwnd == files->GetSafeHwnd() || files->IsChild(CWnd::FromHandle(msg->hwnd)))) {
+            files->Save();
+            return TRUE;
+        }
         // The structure window shows the page on display, so it takes the
         // page keys as the main window does, the arrows moving in its list;
         // in a terminal, where it lies over the main window, they are the

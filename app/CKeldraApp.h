@@ -10,6 +10,7 @@
 // The application object: runs the main dialog modally, and turns PageUp and
 // PageDown pressed anywhere in it into the dialog's page commands.
 class CDeviceCallBudget;
+class CMapfile;
 
 class CKeldraApp : public CWinApp {
 public:
@@ -26,6 +27,12 @@ public:
     BOOL ProcessMessageFilter(int code, MSG* msg) override;
     // The image files given on the command line, for the main dialog.
     void SetImageFiles(std::vector<std::string> paths) { m_imageFiles = std::move(paths); }
+    // Reads the ddrescue mapfile of --mapfile, for the main dialog to lay
+    // over the drive it shows first. False, having said on standard error
+    // which line is wrong and how, for a file that is not a mapfile: the
+    // program then ends with status 2 before it opens a window, rather than
+    // show the card without the bad areas the user asked to see.
+    bool LoadMapfile(const std::string& path);
     // Device calls of the start-up that have not answered within the budget
     // are given up, so that the window shows whatever its drives do.
     void BeginTopLevelInit() override;
@@ -44,6 +51,8 @@ protected:
 private:
     HACCEL m_accelTable = nullptr;
     std::vector<std::string> m_imageFiles;
+    std::shared_ptr<const CMapfile> m_mapfile;
+    std::string m_mapfileName;
     std::chrono::milliseconds m_startupBudget = kStartupBudget;
     std::chrono::milliseconds m_startupGrace = kStartupGrace;
     std::unique_ptr<CDeviceCallBudget> m_startup;

@@ -9,13 +9,11 @@
 
 #include "ProgramDevices.h"
 #include "disk/CFatDisk.h"
-#include "disk/CRawDisk.h"
 #include "files/CDiskWalkSource.h"
 #include "files/CFileWalk.h"
 #include "inspect/CStructureInspector.h"
 #include "inspect/CWalkOwners.h"
 #include "platform/devices/DeviceWorker.h"
-#include "platform/devices/ImageFileDevices.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/ControlCharacters.h"
 
@@ -107,14 +105,11 @@ int RunInspectCommand(const CommandLine& commandLine)
     const std::string& addressText = commandLine.files[1];
     // No window waits on the device worker: its calls run right here.
     const CInlineDeviceCalls inlineCalls;
-    InstallProgramDevices().imageFiles.SetSectorSize(commandLine.sectorSize);
-    const std::vector<RegisteredFile> registered = CRawDisk::AddImageFiles({image});
-    if (registered.empty() || registered[0].driveName.IsEmpty())
-        return Cannot(image + ": " + (registered.empty() ? std::string("cannot be opened") : registered[0].reason));
     CFatDisk disk;
     DriveInfo drive;
-    if (!disk.Probe(registered[0].driveName) || !disk.GetDriveInfo(drive))
-        return Cannot(image + ": cannot be read");
+    std::string reason;
+    if (!ProbeImage(image, commandLine.sectorSize, disk, drive, reason))
+        return Cannot(reason);
     std::uint64_t address = 0;
     if (!ParseAddress(addressText, address) || drive.diskSize <= 0 || address >= static_cast<std::uint64_t>(drive.diskSize))
         return Cannot("'" + addressText + "' is not a hexadecimal address inside " + image + " (" +

@@ -84,16 +84,78 @@ constexpr DialogItemTemplate kFileListItems[] = {
     {kEditClass, IDC_FILE_FILTER, "", kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 53, 7, 220, 14},
     {kButtonClass, IDOK, "絞り込む(&N)", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 279, 7, 74, 14},
     {kStaticClass, -1, "フォルダとファイル(&I):", kLabel | SS_LEFT, 0, 7, 26, 120, 8},
-    {kListViewClass, IDC_FILE_ROWS, "",
-     kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP, 0, 7, 36, 346,
-     160},
+    // Several rows at once: they are saved together.
+    {kListViewClass, IDC_FILE_ROWS, "", kChild | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP,
+     0, 7, 36, 346, 160},
     {kStaticClass, IDC_FILE_OWNER, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 200, 346, 8},
     {kStaticClass, -1, "進み具合:", kLabel | SS_LEFT, 0, 7, 213, 36, 8},
     {kProgressClass, IDC_FILE_PROGRESS, "", kChild, 0, 45, 212, 308, 10},
     // A row of its own, wide enough for a card of millions of files with
     // thousands of unreadable sectors.
     {kStaticClass, IDC_FILE_PROGRESS_TEXT, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 229, 290, 8},
+    // Right of the list's label, after the list in the order of Tab: the
+    // chosen rows saved into a folder.
+    {kButtonClass, IDC_FILE_SAVE, "保存(&S)...", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 299, 21, 54, 14},
     {kButtonClass, IDCANCEL, "閉じる", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 303, 226, 50, 14},
+};
+
+// A deleted FAT32 file whose high cluster word deletion cleared: the first
+// clusters its bytes may start at, best first, with why each ranks where it
+// does; the one chosen is saved.
+constexpr DialogItemTemplate kSaveCandidateItems[] = {
+    {kStaticClass, IDC_SAVE_CANDIDATE_TEXT, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 7, 266, 16},
+    {kStaticClass, -1, "先頭クラスタの候補(&C):", kLabel | SS_LEFT, 0, 7, 26, 120, 8},
+    {kListViewClass, IDC_SAVE_CANDIDATES, "",
+     kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0, 7, 36, 266, 90},
+    {kButtonClass, IDOK, "この候補で保存(&O)", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 153, 132, 64, 14},
+    {kButtonClass, IDCANCEL, "キャンセル", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 223, 132, 50, 14},
+};
+
+// The main window's save: the chain from a cluster (the one shown) with an
+// optional size, a range of the drive in hexadecimal as the address box
+// takes it, or the whole volume or drive as one image file; each with its
+// own button, which asks where to. Each field's label stands before it, so
+// that screen readers name the field by it.
+constexpr DialogItemTemplate kSaveItems[] = {
+    {kButtonClass, -1, "クラスタからのチェーン", kChild | BS_GROUPBOX, 0, 7, 7, 266, 62},
+    {kStaticClass, -1, "先頭クラスタ", kLabel | SS_LEFT, 0, 14, 21, 90, 8},
+    {kEditClass, IDC_SAVE_CLUSTER, "", kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 108, 19, 74, 14},
+    {kStaticClass, -1, "バイト数（空なら最後まで）", kLabel | SS_LEFT, 0, 14, 39, 92, 8},
+    {kEditClass, IDC_SAVE_CHAIN_SIZE, "", kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 108, 37, 74, 14},
+    {kButtonClass, IDC_SAVE_CHAIN, "チェーンを保存(&C)...", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 187, 50, 80, 14},
+    {kButtonClass, -1, "ドライブの範囲（HEX、終わりのアドレスは含まない）", kChild | BS_GROUPBOX, 0, 7, 74, 266, 62},
+    {kStaticClass, -1, "開始アドレス", kLabel | SS_LEFT, 0, 14, 88, 90, 8},
+    {kEditClass, IDC_SAVE_RANGE_START, "", kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 108, 86, 74, 14},
+    {kComboBoxClass, IDC_SAVE_RANGE_HOW, "", kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 14, 104, 90, 40},
+    {kEditClass, IDC_SAVE_RANGE_END, "", kChild | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0, 108, 104, 74, 14},
+    {kButtonClass, IDC_SAVE_RANGE, "範囲を保存(&R)...", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 187, 117, 80, 14},
+    {kButtonClass, -1, "イメージ", kChild | BS_GROUPBOX, 0, 7, 141, 266, 40},
+    {kStaticClass, -1, "保存するもの", kLabel | SS_LEFT, 0, 14, 158, 50, 8},
+    {kComboBoxClass, IDC_SAVE_IMAGE_WHAT, "", kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 66, 156, 116, 40},
+    {kButtonClass, IDC_SAVE_IMAGE, "イメージを保存(&I)...", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 187, 156, 80, 14},
+    {kButtonClass, IDCANCEL, "閉じる", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 223, 188, 50, 14},
+};
+
+// A name that exists in the destination already: replace it, keep both (the
+// new one with " (2)"), or skip the file; the same for all that follow.
+// Esc gives the save up before anything is written.
+constexpr DialogItemTemplate kSaveConflictItems[] = {
+    {kStaticClass, IDC_SAVE_CONFLICT_TEXT, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 7, 266, 24},
+    {kButtonClass, IDC_SAVE_FOR_ALL, "以降すべてに適用(&A)", kChild | BS_AUTOCHECKBOX | WS_TABSTOP, 0, 7, 36, 120, 10},
+    {kButtonClass, IDC_SAVE_REPLACE, "置き換える(&R)", kChild | BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP, 0, 88, 52, 60, 14},
+    {kButtonClass, IDC_SAVE_KEEP_BOTH, "両方残す(&K)", kChild | BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 151, 52, 60, 14},
+    {kButtonClass, IDC_SAVE_SKIP, "スキップ(&S)", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 214, 52, 59, 14},
+};
+
+// A save under way: the file being written, the bar, the bytes with the
+// rate and the time left, and 中止; at the end, what was saved and where
+// the report is.
+constexpr DialogItemTemplate kSaveProgressItems[] = {
+    {kStaticClass, IDC_SAVE_PROGRESS_FILE, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 7, 266, 8},
+    {kProgressClass, IDC_SAVE_PROGRESS, "", kChild, 0, 7, 20, 266, 10},
+    {kStaticClass, IDC_SAVE_PROGRESS_TEXT, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 35, 266, 8},
+    {kStaticClass, IDC_SAVE_PROGRESS_RESULT, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 47, 266, 24},
+    {kButtonClass, IDCANCEL, "中止", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 223, 74, 50, 14},
 };
 
 // The structure window: a row for each field of the page on display, what
@@ -107,6 +169,25 @@ constexpr DialogItemTemplate kStructureItems[] = {
      160},
     {kStaticClass, IDC_STRUCTURE_FIELD, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 203, 290, 8},
     {kButtonClass, IDCANCEL, "閉じる", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 303, 200, 50, 14},
+};
+
+// The check window: what the check found, counted, over one row per
+// finding; the progress of the check below, with the rate; and the buttons
+// that check again and that stop the check or close the window. The label
+// before the list names it for screen readers.
+constexpr DialogItemTemplate kCheckItems[] = {
+    {kStaticClass, IDC_CHECK_SUMMARY, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 9, 346, 8},
+    {kStaticClass, -1, "問題(&I):", kLabel | SS_LEFT, 0, 7, 26, 120, 8},
+    {kListViewClass, IDC_CHECK_ROWS, "",
+     kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP, 0, 7, 36, 346,
+     148},
+    {kStaticClass, -1, "進み具合:", kLabel | SS_LEFT, 0, 7, 191, 36, 8},
+    {kProgressClass, IDC_CHECK_PROGRESS, "", kChild, 0, 45, 190, 308, 10},
+    // A row of its own, the width of the window: a large card's sector
+    // counts, the rate and the unreadable sectors.
+    {kStaticClass, IDC_CHECK_PROGRESS_TEXT, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 205, 346, 8},
+    {kButtonClass, IDC_CHECK_AGAIN, "再検査(&R)", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 227, 216, 68, 14},
+    {kButtonClass, IDCANCEL, "閉じる", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 303, 216, 50, 14},
 };
 
 // The find window: what to look for and how, the buttons, how far the
@@ -140,6 +221,30 @@ constexpr DialogItemTemplate kChainScanItems[] = {
     {kButtonClass, IDCANCEL, "中止", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 183, 43, 50, 14},
 };
 
+// The map window: the regions before the data area, the clusters, the line
+// that names the cell pointed at, the legend, the places a mapfile's bad
+// areas hit, and the mapfile buttons. The pictures carry their names for
+// screen readers; each list follows the label that names it.
+constexpr DialogItemTemplate kMapItems[] = {
+    {kStaticClass, -1, "領域:", kLabel | SS_LEFT, 0, 7, 7, 30, 8},
+    {kPictureClass, IDC_MAP_BAND, "ボリューム先頭の領域", kChild | WS_TABSTOP, 0, 40, 7, 313, 8},
+    {kStaticClass, -1, "クラスタ:", kLabel | SS_LEFT, 0, 7, 19, 60, 8},
+    {kPictureClass, IDC_MAP_PICTURE, "クラスタのマップ", kChild | WS_TABSTOP, 0, 7, 29, 346, 96},
+    {kStaticClass, IDC_MAP_POINTED, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 128, 346, 16},
+    {kStaticClass, IDC_MAP_LEGEND, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 146, 346, 24},
+    {kStaticClass, IDC_MAP_STATUS, "", kLabel | SS_LEFT | SS_NOPREFIX, 0, 7, 172, 290, 8},
+    {kProgressClass, IDC_MAP_PROGRESS, "", kChild, 0, 300, 172, 53, 8},
+    {kStaticClass, -1, "mapfile の不良が当たる場所:", kLabel | SS_LEFT, 0, 7, 183, 160, 8},
+    {kListViewClass, IDC_MAP_AFFECTED, "",
+     kChild | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP, 0, 7, 193, 346,
+     44},
+    {kButtonClass, IDC_MAP_OPEN_MAPFILE, "mapfile を開く...", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 7, 241, 70, 14},
+    {kComboBoxClass, IDC_MAP_STAGE, "", kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 82, 241, 70, 40},
+    {kButtonClass, IDC_MAP_SAVE_DOMAIN, "ドメイン mapfile を保存...", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 157, 241,
+     110, 14},
+    {kButtonClass, IDCANCEL, "閉じる", kChild | BS_PUSHBUTTON | WS_TABSTOP, 0, 303, 241, 50, 14},
+};
+
 constexpr DialogTemplate kDialogs[] = {
     {IDD_ABOUTBOX, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 235, 55,
      "バージョン情報 Morvane", "MS UI Gothic", 9, 0, 0, 1, kAboutItems},
@@ -149,10 +254,22 @@ constexpr DialogTemplate kDialogs[] = {
      "パーティション", "MS UI Gothic", 8, 400, 0, 0, kPartitionItems},
     {IDD_FILE_LIST, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 360, 247,
      "ファイル一覧", "MS UI Gothic", 9, 0, 0, 1, kFileListItems},
+    {IDD_SAVE, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 280, 209, "保存",
+     "MS UI Gothic", 9, 0, 0, 1, kSaveItems},
+    {IDD_SAVE_CONFLICT, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 280, 73,
+     "同じ名前があります", "MS UI Gothic", 9, 0, 0, 1, kSaveConflictItems},
+    {IDD_SAVE_PROGRESS, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 280, 95,
+     "保存中", "MS UI Gothic", 9, 0, 0, 1, kSaveProgressItems},
+    {IDD_SAVE_CANDIDATE, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 280, 153,
+     "先頭クラスタ", "MS UI Gothic", 9, 0, 0, 1, kSaveCandidateItems},
     {IDD_CHAIN_SCAN, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 240, 64,
      "前のクラスタ", "MS UI Gothic", 9, 0, 0, 1, kChainScanItems},
     {IDD_STRUCTURE, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 360, 221,
      "構造", "MS UI Gothic", 9, 0, 0, 1, kStructureItems},
+    {IDD_MAP, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 360, 262, "マップ",
+     "MS UI Gothic", 9, 0, 0, 1, kMapItems},
+    {IDD_CHECK, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 360, 237,
+     "検査", "MS UI Gothic", 9, 0, 0, 1, kCheckItems},
     {IDD_FIND, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 260, 210, "検索", "MS UI Gothic",
      9, 0, 0, 1, kFindItems},
 };
@@ -163,6 +280,9 @@ constexpr StringResource kStrings[] = {
     {IDS_FIND, "検索(&F)..."},
     {IDS_FILE_LIST, "ファイル一覧(&L)..."},
     {IDS_STRUCTURE, "構造(&T)..."},
+    {IDS_CHECK, "検査(&K)..."},
+    {IDS_SAVE, "保存(&S)..."},
+    {IDS_MAP, "マップ(&G)..."},
     // The framework's prompt when an integer field holds no number.
     {61712, "Enter an integer."},
 };
@@ -180,6 +300,9 @@ constexpr ACCEL kPageKeys[] = {
     {FVIRTKEY | FALT | FNOINVERT, VK_LEFT, ID_HISTORY_BACK},
     {FVIRTKEY | FALT | FNOINVERT, VK_RIGHT, ID_HISTORY_FORWARD},
     {FVIRTKEY | FCONTROL | FNOINVERT, 'T', ID_STRUCTURE},
+    {FVIRTKEY | FCONTROL | FNOINVERT, 'K', ID_CHECK},
+    {FVIRTKEY | FCONTROL | FNOINVERT, 'S', ID_SAVE},
+    {FVIRTKEY | FCONTROL | FNOINVERT, 'G', ID_MAP},
 };
 
 constexpr AcceleratorTable kAccelerators[] = {

@@ -2,6 +2,10 @@
 
 #include "CKeldraApp.h"
 #include "CommandLine.h"
+#include "AffectedCommand.h"
+#include "CheckCommand.h"
+#include "DomainMapfileCommand.h"
+#include "ExportCommand.h"
 #include "InspectCommand.h"
 #include "MorvaneResources.h"
 #include "ProgramDevices.h"
@@ -21,8 +25,24 @@ int main(int argc, char** argv)
     const CommandLine commandLine = ParseCommandLine(argc, argv);
     if (const int status = AnswerWithoutWindow(commandLine); status >= 0)
         return status;
-    if (commandLine.action == CommandLine::Action::Inspect)
+    // The modes for a shell answer without a display.
+    switch (commandLine.action) {
+    case CommandLine::Action::Inspect:
         return RunInspectCommand(commandLine);
+    case CommandLine::Action::Check:
+        return RunCheckCommand(commandLine);
+    case CommandLine::Action::Export:
+        return RunExportCommand(commandLine);
+    case CommandLine::Action::Affected:
+        return RunAffectedCommand(commandLine);
+    case CommandLine::Action::DomainMapfile:
+        return RunDomainMapfileCommand(commandLine);
+    default:
+        break;
+    }
+    // A refused mapfile is named with its line before any window opens.
+    if (!commandLine.mapfile.empty() && !theApp.LoadMapfile(commandLine.mapfile))
+        return 2;
     const WindowSystemChoice choice = ChooseWindowSystem(ProcessSurroundings(commandLine.terminal));
     if (choice == WindowSystemChoice::Neither) {
         PutShownLine(stderr, kNowhereToShow);

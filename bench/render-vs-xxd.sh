@@ -9,6 +9,7 @@
 # Without FILE a 256 MiB file of random bytes is made and removed again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/lib.sh"
 renderer=${1:-$root/build/test/bench/render-throughput}  # where scripts/test builds it
 file=${2:-}
 runs=${RUNS:-3}
@@ -22,19 +23,6 @@ if [ -z "$file" ]; then
   head -c $((256 * 1024 * 1024)) /dev/urandom >"$file"
 fi
 
-# Wall time of one run of the command, in seconds.
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }' 
-}
-
-median() {
-  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
 render_times=()
 xxd_times=()
 # Interleaved, so that both see the same moments of a shared machine.
@@ -43,10 +31,10 @@ for ((i = 0; i < runs; ++i)); do
   xxd_times+=("$(seconds xxd -g4 "$file")")
 done
 
-render_median=$(printf '%s\n' "${render_times[@]}" | median)
-xxd_median=$(printf '%s\n' "${xxd_times[@]}" | median)
-ratio=$(awk -v a="$render_median" -v b="$xxd_median" 'BEGIN { printf "%.6f", a / b }')
+render_median=$(median "${render_times[@]}")
+xxd_median=$(median "${xxd_times[@]}")
+ratio=$(ratio "$render_median" "$xxd_median" %.6f)
 printf 'file             %s (%s bytes)\n' "$file" "$(stat -c %s "$file")"
 printf 'render-throughput median %.3f s  (runs: %s)\n' "$render_median" "${render_times[*]}"
 printf 'xxd -g4          median %.3f s  (runs: %s)\n' "$xxd_median" "${xxd_times[*]}"
-printf 'ratio            %.4f (1/%.1f of xxd; target at most 1/8)\n' "$ratio" "$(awk -v r="$ratio" 'BEGIN { printf "%.6f", 1 / r }')"
+printf 'ratio            %.4f (1/%.1f of xxd; target at most 1/8)\n' "$ratio" "$(ratio 1 "$ratio" %.6f)"

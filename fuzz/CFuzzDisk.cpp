@@ -1,5 +1,7 @@
 #include "CFuzzDisk.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "disk/bytes/LittleEndian.h"
@@ -69,7 +71,9 @@ bool CFuzzDisk::Load(const std::uint8_t* data, std::size_t size, std::size_t hea
     drive.mediaType = kMediaTypes[(driveByte >> 3) & 3];
     switch (driveByte >> 5) {
     case kHugeReportedSize:
-        drive.reportedSize = static_cast<std::int64_t>(drive.bytes.size()) << 40;
+        // Saturated below the sign bit: a drive of 8 MiB or more would
+        // otherwise report a negative size, which no device does.
+        drive.reportedSize = std::min<std::int64_t>(static_cast<std::int64_t>(drive.bytes.size()), INT64_MAX >> 40) << 40;
         break;
     case kFailsAfterSector0:
         drive.failReadsFrom = bytesPerSector;

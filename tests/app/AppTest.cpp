@@ -10,6 +10,8 @@
 #include "platform/devices/DeviceWorker.h"
 #include "platform/dialog/CDialog.h"
 #include "platform/dialog/testing/WindowDriver.h"
+#include "ui/CKeldraDlg.h"
+#include "ui/CVolumeFiles.h"
 #include "ui/ResourceIds.h"
 #include "SkipOrFail.h"
 
@@ -65,6 +67,38 @@ TEST_F(Application, PageKeysFromAnyControlOfTheDialogStepTheDump)
         wd::PressKey(dialog, VK_ESCAPE);
     });
     app.InitInstance();
+}
+
+// --mapfile: a file that is no mapfile is refused before any window, with
+// its line on standard error; a mapfile reaches the drive the window shows.
+TEST_F(Application, MapfileAtStartIsRefusedWithItsLineOrLaidOverTheDrive)
+{
+    const std::string bad = m_dir.File("bad.map");
+    imagetools::WriteFile(bad, {'0', ' ', '+', '\n', '0', ' ', '1', '0', ' ', 'x', '\n'});
+    CKeldraApp refusing;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(refusing.LoadMapfile(bad));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(bad + ": line 2: "), std::string::npos) << said;
+
+    const std::string good = m_dir.File("good.map");
+    const std::string text = "0 +\n0 0x200 +\n0x200 0x200 -\n";
+    imagetools::WriteFile(good, std::vector<std::uint8_t>(text.begin(), text.end()));
+    CKeldraApp app;
+    ASSERT_TRUE(app.LoadMapfile(good));
+    std::size_t blocks = 0;
+    std::string name;
+    wd::PostToLoop([&] {
+        auto* dialog = dynamic_cast<CKeldraDlg*>(app.m_pMainWnd);
+        ASSERT_NE(dialog, nullptr);
+        if (const CMapfile* mapfile = dialog->GetVolumeFiles().GetMapfile())
+            blocks = mapfile->GetBlocks().size();
+        name = dialog->GetVolumeFiles().GetMapfileName();
+        wd::PressKey(*app.m_pMainWnd, VK_ESCAPE);
+    });
+    app.InitInstance();
+    EXPECT_EQ(blocks, 2u);
+    EXPECT_EQ(name, good);
 }
 
 // The program's own start-up budget: five seconds from the start of the

@@ -18,6 +18,7 @@
 #include "app/CommandLine.h"
 #include "tests/support/ImageTools.h"
 #include "tests/support/RealDevices.h"
+#include "tests/support/ShellRun.h"
 #include "tests/support/SkipOrFail.h"
 
 namespace {
@@ -90,64 +91,148 @@ TEST_P(ParseCommandLineTable, ReadsOptionsAndFiles)
 INSTANTIATE_TEST_SUITE_P(Cases, ParseCommandLineTable, testing::ValuesIn(kParseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
+// The shell modes and the values of their options.
+struct ModeCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    Action action;
+    std::vector<std::string> files;
+    std::string to = {};
+    std::string mapfile = {};
+    bool hasRange = false;
+    std::uint64_t rangeStart = 0;
+    std::uint64_t rangeLength = 0;
+    CommandLine::Stage stage = CommandLine::Stage::Metadata;
+    bool deleted = false;
+    bool json = false;
+    friend void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
 };
 
-// Runs the built program with no display at all and collects what it says.
-// Its standard error goes to a file of this process's own: ctest runs the
-// cases of this file side by side, each in a process of its own.
-Outcome RunProgram(const std::string& arguments, const std::string& launcher = "")
+using Stage = CommandLine::Stage;
+
+const ModeCase kModeCases[] = {
+    {"CheckSeveralImages", {"--check", "a.img", "b.img"}, Action::Check, {"a.img", "b.img"}},
+    {"CheckAsJson", {"a.img", "--json", "--check"}, Action::Check, {"a.img"}, "", "", false, 0, 0, Stage::Metadata,
+     false, true},
+    {"CheckNeedsAnImage", {"--check"}, Action::Wrong, {}},
+    {"ExportPaths", {"--export", "a.img", "--to", "out", "DCIM", "x/y.jpg"}, Action::Export,
+     {"a.img", "DCIM", "x/y.jpg"}, "out"},
+    {"ExportDeletedJoinedTo", {"--export", "--deleted", "--to=out", "a.img"}, Action::Export, {"a.img"}, "out", "",
+     false, 0, 0, Stage::Metadata, true},
+    {"ExportRangeInHex", {"--export", "a.img", "--range", "1F0", "200", "--to", "r.bin"}, Action::Export, {"a.img"},
+     "r.bin", "", true, 0x1F0, 0x200},
+    {"ExportRangeOfTheLastByte", {"--export", "a.img", "--range", "FFFFFFFFFFFFFFFF", "1", "--to", "r"},
+     Action::Export, {"a.img"}, "r", "", true, 0xFFFFFFFFFFFFFFFFULL, 1},
+    {"ExportNeedsTo", {"--export", "a.img"}, Action::Wrong, {}},
+    {"ExportToEmpty", {"--export", "a.img", "--to="}, Action::Wrong, {}},
+    {"ExportRangeNotHex", {"--export", "a.img", "--range", "0x10", "20", "--to", "r"}, Action::Wrong, {}},
+    {"ExportRangeTooLong", {"--export", "a.img", "--range", "10000000000000000", "1", "--to", "r"}, Action::Wrong,
+     {}},
+    {"ExportRangeOfNothing", {"--export", "a.img", "--range", "10", "0", "--to", "r"}, Action::Wrong, {}},
+    {"ExportRangeMissingLength", {"--export", "a.img", "--to", "r", "--range", "10"}, Action::Wrong, {}},
+    {"ExportRangeTakesNoPath", {"--export", "a.img", "p", "--range", "0", "1", "--to", "r"}, Action::Wrong, {}},
+    {"RangeNeedsExport", {"--check", "a.img", "--range", "0", "1"}, Action::Wrong, {}},
+    {"DeletedNeedsExport", {"--check", "--deleted", "a.img"}, Action::Wrong, {}},
+    {"Affected", {"--affected", "--json", "a.img", "a.map"}, Action::Affected, {"a.img", "a.map"}, "", "", false, 0,
+     0, Stage::Metadata, false, true},
+    {"AffectedNeedsAMapfile", {"--affected", "a.img"}, Action::Wrong, {}},
+    {"DomainMapfileByDefaultMetadata", {"--domain-mapfile", "a.img", "--to", "d.map"}, Action::DomainMapfile,
+     {"a.img"}, "d.map"},
+    {"DomainMapfileUsed", {"--domain-mapfile", "--stage=used", "a.img", "--to", "d.map"}, Action::DomainMapfile,
+     {"a.img"}, "d.map", "", false, 0, 0, Stage::Used},
+    {"DomainMapfileUnknownStage", {"--domain-mapfile", "--stage", "all", "a.img", "--to", "d"}, Action::Wrong, {}},
+    {"DomainMapfileTakesNoJson", {"--domain-mapfile", "--json", "a.img", "--to", "d"}, Action::Wrong, {}},
+    {"StageNeedsDomainMapfile", {"--stage", "used", "a.img"}, Action::Wrong, {}},
+    {"ToNeedsAMode", {"--to", "out", "a.img"}, Action::Wrong, {}},
+    {"TwoModes", {"--check", "--affected", "a.img", "a.map"}, Action::Wrong, {}},
+    {"ModeIsNoWindow", {"--check", "--terminal", "a.img"}, Action::Wrong, {}},
+    {"WindowWithMapfile", {"--mapfile", "a.map", "a.img"}, Action::Run, {"a.img"}, "", "a.map"},
+    {"MapfileJoined", {"a.img", "--mapfile=a.map", "--terminal"}, Action::Run, {"a.img"}, "", "a.map"},
+    {"MapfileMissing", {"a.img", "--mapfile"}, Action::Wrong, {}},
+    {"MapfileIsNoMode", {"--check", "--mapfile", "a.map", "a.img"}, Action::Wrong, {}},
+    {"HelpBeatsAMode", {"--export", "--help"}, Action::Help, {}},
+};
+
+class ParseModeTable : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(ParseModeTable, ReadsTheModeAndItsValues)
 {
-    const std::string errorFile = testing::TempDir() + "/morvane-stderr-" + std::to_string(::getpid());
-    const std::string command =
-        launcher + "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" MORVANE_PROGRAM "' " + arguments + " 2>" +
-        errorFile;
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return outcome;
-    char chunk[512];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        outcome.out.append(chunk, n);
-    const int wait = ::pclose(pipe);
-    outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    if (FILE* err = std::fopen(errorFile.c_str(), "r")) {
-        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, err)) > 0;)
-            outcome.err.append(chunk, n);
-        std::fclose(err);
+    const ModeCase& c = GetParam();
+    std::vector<const char*> argv = {"morvane"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    ASSERT_EQ(line.action, c.action) << line.complaint;
+    if (c.action == Action::Wrong) {
+        EXPECT_FALSE(line.complaint.empty());
+        return;
     }
-    std::remove(errorFile.c_str());
-    return outcome;
+    if (c.action == Action::Help)
+        return;
+    EXPECT_EQ(line.files, c.files);
+    EXPECT_EQ(line.to, c.to);
+    EXPECT_EQ(line.mapfile, c.mapfile);
+    EXPECT_EQ(line.hasRange, c.hasRange);
+    EXPECT_EQ(line.rangeStart, c.rangeStart);
+    EXPECT_EQ(line.rangeLength, c.rangeLength);
+    EXPECT_EQ(line.stage, c.stage);
+    EXPECT_EQ(line.deleted, c.deleted);
+    EXPECT_EQ(line.json, c.json);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseModeTable, testing::ValuesIn(kModeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using shellrun::Outcome;
+
+// Runs the built program with no display and no terminal at all and
+// collects what it says.
+Outcome RunProgram(const std::string& arguments)
+{
+    return shellrun::Run(MORVANE_PROGRAM, arguments);
 }
 
 // The usage text as a user reads it, word for word: a change to it is a
 // change to what the program tells its users, and shows up here.
 constexpr const char* kUsage =
-    "Usage: morvane [--terminal] [--sector-size N] [FILE...]\n"
+    "Usage: morvane [--terminal] [--sector-size N] [--mapfile MAPFILE] [FILE...]\n"
     "  or:  morvane --inspect [--json] [--sector-size N] IMAGE ADDRESS\n"
+    "  or:  morvane --check [--json] [--sector-size N] IMAGE...\n"
+    "  or:  morvane --export [--json] [--deleted] [--sector-size N] IMAGE --to DIR [PATH...]\n"
+    "  or:  morvane --export [--json] [--sector-size N] IMAGE --range START LENGTH --to FILE\n"
+    "  or:  morvane --affected [--json] [--sector-size N] IMAGE MAPFILE\n"
+    "  or:  morvane --domain-mapfile [--stage metadata|used] [--sector-size N] IMAGE --to MAPFILE\n"
     "Show a disk one sector at a time as hexadecimal text, aware of the FAT and\n"
     "exFAT file systems.\n"
     "\n"
     "Each FILE, a disk image or a block device such as /dev/sdb, becomes one more\n"
     "drive after PHYSICALDRIVE0 to PHYSICALDRIVE9; the last one is shown first.\n"
-    "Nothing is ever written.\n"
+    "Nothing is ever written to a drive.\n"
     "\n"
-    "With --inspect, print what each field of the sector holding the hexadecimal\n"
-    "byte ADDRESS of IMAGE means, one field a line: offset, length, name, bytes,\n"
-    "value, meaning and problem, separated by tabs.\n"
+    "The modes for a shell need no display and print tab-separated lines, or one\n"
+    "JSON object a line with --json. They exit with 0 when all is well, 1 when\n"
+    "something was found or is incomplete, and 2 when they cannot do their work.\n"
     "\n"
     "      --sector-size N  read image files in sectors of N bytes (512, 1024, 2048\n"
     "                       or 4096); by default the size a FAT boot record at the\n"
     "                       start of the file states, else 512\n"
     "      --terminal       show the window in this terminal, as over SSH; the\n"
     "                       default in a terminal without a display\n"
-    "      --inspect        print the fields of one sector instead of showing the\n"
-    "                       window; status 2 when IMAGE cannot be read or ADDRESS\n"
-    "                       does not lie in it\n"
-    "      --json           with --inspect, one JSON object a line\n"
+    "      --mapfile MAPFILE  lay GNU ddrescue's MAPFILE over the drive shown\n"
+    "      --inspect        print what each field of the sector holding the\n"
+    "                       hexadecimal byte ADDRESS of IMAGE means: offset, length,\n"
+    "                       name, bytes, value, meaning and problem\n"
+    "      --check          print every fault of the volume of each IMAGE, with its\n"
+    "                       severity, address, kind, path and what is wrong\n"
+    "      --export         save the PATHs (all files without them) into the folder\n"
+    "                       DIR, or with --range START LENGTH (hexadecimal) the bytes\n"
+    "                       of IMAGE into the file FILE, with a report and a mapfile\n"
+    "      --deleted        with --export, deleted files too\n"
+    "      --affected       print the files and metadata that the areas MAPFILE\n"
+    "                       does not mark finished hit\n"
+    "      --domain-mapfile write a mapfile for ddrescue -m that marks the metadata\n"
+    "                       (--stage metadata, the default) or everything in use\n"
+    "                       (--stage used) as worth rescuing\n"
+    "      --json           one JSON object a line\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "      --               end of options: what follows are files\n";
@@ -207,7 +292,7 @@ TEST(CommandLineAnswers, NowhereToShowTheWindowSaysSoAndGivesStatus1)
          "morvane: no terminal: neither /dev/tty nor standard input and output are terminals\n"},
     };
     for (const auto& c : cases) {
-        const Outcome nowhere = RunProgram(c.arguments, "setsid -w ");
+        const Outcome nowhere = RunProgram(c.arguments);
         EXPECT_EQ(nowhere.status, 1) << c.arguments;
         EXPECT_EQ(nowhere.out, "") << c.arguments;
         EXPECT_EQ(nowhere.err, c.complaint) << c.arguments;

@@ -84,6 +84,8 @@ TEST(Resources, PageKeysWithoutModifiersThenTheKeysOfTheWindowsOfTheirOwn)
         {FCONTROL, 'L', ID_FILE_LIST},       {FCONTROL, VK_RIGHT, ID_NEXT_CLUSTER},
         {FCONTROL, VK_LEFT, ID_PREVIOUS_CLUSTER}, {FALT, VK_LEFT, ID_HISTORY_BACK},
         {FALT, VK_RIGHT, ID_HISTORY_FORWARD},    {FCONTROL, 'T', ID_STRUCTURE},
+        {FCONTROL, 'K', ID_CHECK},               {FCONTROL, 'S', ID_SAVE},
+        {FCONTROL, 'G', ID_MAP},
     };
     ASSERT_EQ(table->entries.size(), std::size(kExpected));
     for (std::size_t i = 0; i < std::size(kExpected); ++i) {

@@ -88,7 +88,7 @@ protected:
         }
         // The program sees none of the machine's drives, nor other tests'
         // loop devices, and is the only drive there is.
-        std::ofstream(m_dir.File("run.sh")) << "exec sh '" MORVANE_WITHOUT_MACHINE_DRIVES "' '" MORVANE_PROGRAM
+        std::ofstream(m_dir.File("run.sh")) << m_environment << "exec sh '" MORVANE_WITHOUT_MACHINE_DRIVES "' '" MORVANE_PROGRAM
                                                "' --terminal '"
                                             << image << "'\n";
         m_tmux.Line("sh " + m_dir.File("run.sh") + "; echo STATUS=$?");
@@ -100,11 +100,12 @@ protected:
     }
 
     // Waits until the screen shows the line that holds `text` in reverse
-    // video, as a list shows its selected row.
+    // video, as a list shows its selected row (underlined too where the
+    // cursor of a list of several stands).
     bool WaitForMarked(const std::string& text) const
     {
         const auto deadline = std::chrono::steady_clock::now() + TmuxSession::kWaitTimeout;
-        const std::regex marked("\x1b\\[7m[^\n]*" + text);
+        const std::regex marked("\x1b\\[(?:[0-9]+;)*7(?:;[0-9]+)*m[^\n]*" + text);
         while (std::chrono::steady_clock::now() < deadline) {
             std::string styled;
             m_tmux.Tmux({"capture-pane", "-p", "-e", "-t", "t"}, &styled);
@@ -172,6 +173,8 @@ protected:
     imagetools::TempDir m_dir;
     TmuxSession m_tmux{120, 60};
     std::string m_why;
+    // Variables the program starts with ("TERM=xterm-mono "), before the rest.
+    std::string m_environment;
 };
 
 // Ctrl+F: text looked for as ASCII without case, forward from the start,
@@ -235,6 +238,105 @@ TEST_F(WindowsInTmux, FilesWindowListsFiltersAndShowsAFile)
         return Has(s, "クラスタ 4: DCIM/NOTE2.TXT") && AddressBoxHolds(s, "4600");
     }));
     CloseOnPageAndEnd("ファイル一覧", "00004600", "0123456789abcdef");
+}
+
+// Ctrl+S in the files window: the path field of the terminal's own, emptied
+// with Ctrl+U, a folder's name completed with Tab, Enter; the file is saved
+// there and the closing line says so.
+TEST_F(WindowsInTmux, FilesWindowSavesARowWhereThePathFieldSays)
+{
+    if (!StartOnFloppyWithNotes()) {
+        SKIP_OR_FAIL() << m_why << imagetools::LastFailure();
+    }
+    const std::string folder = m_dir.File("saved-here");
+    ASSERT_TRUE(imagetools::Run({"mkdir", folder}));
+    m_tmux.Keys({"C-l"});
+    ASSERT_TRUE(Shows([](const std::string& s) { return Has(s, "+- ファイル一覧 ") && Has(s, "完了: 2 / 2 フォルダ"); }));
+    m_tmux.Keys({"-l", "NOTE2"});
+    m_tmux.Keys({"M-i", "End"});
+    ASSERT_TRUE(WaitForMarked("DCIM/NOTE2\\.TXT")) << m_tmux.Capture();
+    m_tmux.Keys({"C-s"});
+    ASSERT_TRUE(Shows([](const std::string& s) { return Has(s, "+- 「DCIM/NOTE2.TXT」を保存するフォルダ"); }));
+    m_tmux.Keys({"C-u"});
+    m_tmux.Keys({"-l", folder.substr(0, folder.size() - 3)});
+    m_tmux.Keys({"Tab"});
+    ASSERT_TRUE(Shows([&](const std::string& s) { return Has(s, folder + "/"); }));
+    m_tmux.Keys({"Enter"});
+    EXPECT_TRUE(Shows([](const std::string& s) { return Has(s, "1 個のファイルを保存しました"); }));
+    m_tmux.Keys({"Enter"});
+    EXPECT_TRUE(Shows([](const std::string& s) {
+        return Has(s, "+- ファイル一覧 ") && !Has(s, "保存しました");
+    }));
+    EXPECT_EQ(ReadText(folder + "/NOTE2.TXT"), "0123456789abcdefNEEDLE-TEXT 2\n");
+    m_tmux.Keys({"Escape"});
+    EXPECT_TRUE(Shows([](const std::string& s) { return !Has(s, "+- ファイル一覧 ") && Has(s, "+- Morvane"); }));
+    m_tmux.Keys({"Escape"});
+    ExpectEnded(0);
+}
+
+// Several rows saved at once: End selects NOTE2.TXT, Ctrl+Up takes the
+// cursor alone to NOTE1.TXT and Space adds that row; both are drawn
+// selected, the chooser counts them, and both are saved.
+TEST_F(WindowsInTmux, FilesWindowSavesTheRowsSpaceChose)
+{
+    if (!StartOnFloppyWithNotes()) {
+        SKIP_OR_FAIL() << m_why << imagetools::LastFailure();
+    }
+    const std::string folder = m_dir.File("both-here");
+    ASSERT_TRUE(imagetools::Run({"mkdir", folder}));
+    m_tmux.Keys({"C-l"});
+    ASSERT_TRUE(Shows([](const std::string& s) { return Has(s, "+- ファイル一覧 ") && Has(s, "完了: 2 / 2 フォルダ"); }));
+    m_tmux.Keys({"M-i", "End"});
+    ASSERT_TRUE(WaitForMarked("DCIM/NOTE2\\.TXT")) << m_tmux.Capture();
+    m_tmux.Keys({"C-Up", "Space"});
+    ASSERT_TRUE(WaitForMarked("DCIM/NOTE1\\.TXT")) << m_tmux.Capture();
+    EXPECT_TRUE(WaitForMarked("DCIM/NOTE2\\.TXT")) << "the first row stays selected\n" << m_tmux.Capture();
+    m_tmux.Keys({"C-s"});
+    ASSERT_TRUE(Shows([](const std::string& s) { return Has(s, "+- 選択した 2 行を保存するフォルダ"); }));
+    m_tmux.Keys({"C-u"});
+    m_tmux.Keys({"-l", folder.substr(0, folder.size() - 3)});
+    m_tmux.Keys({"Tab"});
+    ASSERT_TRUE(Shows([&](const std::string& s) { return Has(s, folder + "/"); }));
+    m_tmux.Keys({"Enter"});
+    EXPECT_TRUE(Shows([](const std::string& s) { return Has(s, "2 個のファイルを保存しました"); }));
+    m_tmux.Keys({"Enter"});
+    EXPECT_EQ(ReadText(folder + "/NOTE1.TXT"), "needle-text 1\n");
+    EXPECT_EQ(ReadText(folder + "/NOTE2.TXT"), "0123456789abcdefNEEDLE-TEXT 2\n");
+    m_tmux.Keys({"Escape"});
+    EXPECT_TRUE(Shows([](const std::string& s) { return !Has(s, "+- ファイル一覧 ") && Has(s, "+- Morvane"); }));
+    m_tmux.Keys({"Escape"});
+    ExpectEnded(0);
+}
+
+// Ctrl+K in a terminal of 80 by 24: the check of the floppy whose NOTE2.TXT
+// names NOTE1.TXT's cluster lists NOTE2.TXT's entry, the fourth of DCIM's
+// cluster at 0x4200, as an error with its path; Enter on a row shows it.
+TEST_F(WindowsInTmux, CheckWindowListsACrossLinkAt80x24)
+{
+    const std::string image = m_dir.File("floppy.img");
+    if (!HaveTools() || !MakeFloppyWithNotes(m_dir, image)) {
+        SKIP_OR_FAIL() << m_why << imagetools::LastFailure();
+    }
+    imagetools::PatchFile(image, 0x4260 + 26, {0x03, 0x00});
+    m_tmux.Resize(80, 24);
+    if (!StartProgram(image, [](const std::string& s) { return Has(s, "+- Morvane") && Has(s, "FAT12"); })) {
+        SKIP_OR_FAIL() << m_why;
+    }
+    m_tmux.Keys({"C-k"});
+    EXPECT_TRUE(Shows([](const std::string& s) {
+        return Has(s, "+- 検査 ") && std::regex_search(s, std::regex("エラー [1-9]")) &&
+               std::regex_search(s, std::regex("エラー +00004260 +3 +DCIM/NOTE2\\.TXT"));
+    }));
+    // The first row, NOTE1.TXT's entry, is chosen: Enter shows its page as
+    // directory entries, in view once the window is closed.
+    m_tmux.Keys({"Enter"});
+    m_tmux.Keys({"Escape"});
+    EXPECT_TRUE(Shows([](const std::string& s) {
+        return !Has(s, "+- 検査 ") && AddressBoxHolds(s, "4240") && ShowsRow(s, "00004240") &&
+               Has(s, "[x] ディレクトリとして表示");
+    }));
+    m_tmux.Keys({"Escape"});
+    ExpectEnded(0);
 }
 
 bool ShowsFirstEntryWithoutVolume(const std::string& screen)
@@ -330,6 +432,62 @@ TEST_F(WindowsInTmux, TooSmallTerminalSaysSoUntilItGrows)
     ResizeAndWait(40, 10, [](const std::string& s) { return ShowsTooSmall(s, 40, 10); });
     m_tmux.Keys({"Escape"});
     ExpectEnded(0);
+}
+
+// The picture's row of cells in the map window: the first cell is DCIM's
+// folder (clusters 2 to 4 hold the folder and the two notes, a folder
+// showing over files), the rest of the floppy free.
+bool ShowsMapLetters(const std::string& screen)
+{
+    return Has(screen, "+- マップ ") && std::regex_search(screen, std::regex("\\| *D\\.{30,}")) &&
+           Has(screen, "D 青 フォルダ 1") && Has(screen, ". 薄灰 空き");
+}
+
+// Ctrl+G: the map window at 120x60 and at 80x24, on a terminal with colours
+// (blocks of colour: blanks shown reversed in a colour) and on one without
+// (letters). The legend names the letters and colours either way.
+TEST_F(WindowsInTmux, MapWindowDrawsBlocksWithColoursAndLettersWithout)
+{
+    const std::string image = m_dir.File("floppy.img");
+    if (!HaveTools() || !MakeFloppyWithNotes(m_dir, image)) {
+        SKIP_OR_FAIL() << m_why << imagetools::LastFailure();
+    }
+    for (const bool colours : {true, false}) {
+        SCOPED_TRACE(colours ? "colours" : "no colours");
+        m_environment = colours ? "TERM=xterm-256color " : "TERM=xterm-mono ";
+        m_tmux.Resize(120, 60);
+        if (!StartProgram(image, ShowsFloppySummary)) {
+            SKIP_OR_FAIL() << m_why;
+        }
+        m_tmux.Keys({"C-g"});
+        for (const auto& [columns, rows] : {std::pair{120, 60}, std::pair{80, 24}}) {
+            SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+            m_tmux.Resize(columns, rows);
+            ASSERT_TRUE(Shows([](const std::string& s) { return Has(s, "+- マップ ") && Has(s, "D 青 フォルダ 1"); }));
+            if (colours) {
+                // A blank reversed in a colour: the escape of a foreground
+                // colour and of reverse video on the picture's row, no letters.
+                std::string styled;
+                const auto deadline = std::chrono::steady_clock::now() + TmuxSession::kWaitTimeout;
+                const std::regex block("\x1b\\[[0-9;]*(3[1-7]|9[0-7]|38;5;[0-9]+)[;m][^\n]*\x1b\\[[0-9;]*7[;m]|"
+                                       "\x1b\\[[0-9;]*7[;m][^\n]*\x1b\\[[0-9;]*(3[1-7]|9[0-7]|38;5;[0-9]+)[;m]");
+                bool found = false;
+                while (!found && std::chrono::steady_clock::now() < deadline) {
+                    m_tmux.Tmux({"capture-pane", "-p", "-e", "-t", "t"}, &styled);
+                    found = std::regex_search(styled, block);
+                }
+                EXPECT_TRUE(found) << styled;
+                EXPECT_FALSE(std::regex_search(m_tmux.Capture(), std::regex("\\| *D\\.{30,}"))) << m_tmux.Capture();
+            } else {
+                EXPECT_TRUE(Shows(ShowsMapLetters));
+            }
+        }
+        m_tmux.Keys({"Escape"});
+        EXPECT_TRUE(Shows([](const std::string& s) { return !Has(s, "+- マップ ") && Has(s, "+- Morvane"); }));
+        m_tmux.Keys({"Escape"});
+        ExpectEnded(0);
+        m_tmux.Line("clear");
+    }
 }
 
 }  // namespace

@@ -3,54 +3,24 @@
 // and its exit status.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/ImageTools.h"
+#include "tests/support/ShellRun.h"
 #include "tests/support/SkipOrFail.h"
 
 namespace {
 
 using imagetools::TempDir;
+using shellrun::Lines;
+using shellrun::Outcome;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the built program in a session of its own, without a display or a
-// terminal; its standard error goes to a file of this process's own.
 Outcome RunProgram(const std::string& arguments)
 {
-    const std::string errorFile = testing::TempDir() + "/morvane-inspect-" + std::to_string(::getpid());
-    const std::string command = "setsid -w env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" MORVANE_PROGRAM "' " +
-                                arguments + " 2>" + errorFile + " </dev/null";
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return outcome;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        outcome.out.append(chunk, n);
-    const int wait = ::pclose(pipe);
-    outcome.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    outcome.err = imagetools::ReadText(errorFile);
-    std::remove(errorFile.c_str());
-    return outcome;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
-        lines.push_back(text.substr(at, end - at));
-    return lines;
+    return shellrun::Run(MORVANE_PROGRAM, arguments);
 }
 
 class InspectProgram : public testing::Test {
@@ -163,7 +133,7 @@ TEST_F(InspectProgram, AWrongCommandLineGivesTheUsageAndStatus2)
     } cases[] = {
         {"--inspect '" + m_image + "'", "morvane: option '--inspect' needs an IMAGE and an ADDRESS\n"},
         {"--inspect '" + m_image + "' 0 1", "morvane: option '--inspect' needs an IMAGE and an ADDRESS\n"},
-        {"--json '" + m_image + "'", "morvane: option '--json' goes with '--inspect'\n"},
+        {"--json '" + m_image + "'", "morvane: option '--json' goes with '--inspect', '--check', '--export' or '--affected'\n"},
         {"--inspect --terminal '" + m_image + "' 0", "morvane: options '--inspect' and '--terminal' do not go together\n"},
     };
     for (const auto& c : cases) {

@@ -13,8 +13,9 @@ trap 'rm -rf "$work"' EXIT
 report() { python3 "$source_dir/scripts/skip-report" "$@"; }
 fail() { echo "$*" >&2; exit 1; }
 
-# Two projects of one or two tests each; the skip is told as GoogleTest tells it.
-for run in skipping clean; do
+# Three projects of one or two tests each; the skip is told as GoogleTest
+# tells it, and in "limited" it is a limit of the machine.
+for run in skipping clean limited; do
   mkdir -p "$work/$run"
   {
     echo 'cmake_minimum_required(VERSION 3.20)'
@@ -24,6 +25,9 @@ for run in skipping clean; do
     if [ "$run" = skipping ]; then
       echo 'add_test(NAME Skips COMMAND sh -c "printf '"'"'[ RUN      ] A.B\nx.cpp:3: Skipped\nno loop devices here\n\n[  SKIPPED ] A.B (0 ms)\n'"'"'")'
       echo 'set_tests_properties(Skips PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")'
+    elif [ "$run" = limited ]; then
+      echo 'add_test(NAME Kernel COMMAND sh -c "printf '"'"'[ RUN      ] A.C\nx.cpp:9: Skipped\nthe kernel has no vfat driver (not in /proc/filesystems)\n\n[  SKIPPED ] A.C (0 ms)\n'"'"'")'
+      echo 'set_tests_properties(Kernel PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")'
     fi
   } >"$work/$run/CMakeLists.txt"
   "$cmake" -S "$work/$run" -B "$work/$run/build" >/dev/null
@@ -31,6 +35,7 @@ for run in skipping clean; do
 done
 skipping=$work/skipping/build/ctest.xml
 clean=$work/clean/build/ctest.xml
+limited=$work/limited/build/ctest.xml
 
 out=$(report "$skipping" "$clean") || fail "a skip alone failed the report: $out"
 [ "$out" = "skipped: build: Skips (no loop devices here)" ] || fail "the report said: $out"
@@ -42,6 +47,15 @@ fi
 
 out=$(report --required "$clean") || fail "a run without skips failed: $out"
 [ "$out" = "skipped: none" ] || fail "the report said: $out"
+
+# A kernel without a driver is named, apart, and fails nothing; beside a
+# real skip the run still fails.
+out=$(report --required "$clean" "$limited") || fail "a limit of the machine failed the report: $out"
+expected=$'skipped: none\nnot possible on this machine: build: Kernel (the kernel has no vfat driver (not in /proc/filesystems))'
+[ "$out" = "$expected" ] || fail "the report said: $out"
+if out=$(report --required "$limited" "$skipping" 2>&1); then
+  fail "a skip beside a limit of the machine passed: $out"
+fi
 
 status=0
 report --required "$work/missing.xml" >/dev/null 2>&1 || status=$?

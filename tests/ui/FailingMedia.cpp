@@ -54,6 +54,28 @@ Loop& FailingMedia::Attach(const std::string& image, const std::string& device)
     return *m_loops.back();
 }
 
+bool FailingMedia::MakeFarFolderImage(const std::string& image, const std::string& label, const std::string& farScript)
+{
+    return imagetools::Run({"mkfs.fat", "-C", "--invariant", "-i", "4d6f7276", "-n", label, "-F", "16", "-s", "1", "-r",
+                            "512", "-f", "2", image, "8192"}) &&
+           imagetools::RunScript("export MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 TZ=UTC\n"
+                                 "img='" + image + "'\n"
+                                 "d=$(mktemp -d); trap 'rm -rf \"$d\"' EXIT\n"
+                                 "head -c 2097152 /dev/zero >\"$d/FILLER.BIN\"\n"
+                                 "mcopy -i \"$img\" \"$d/FILLER.BIN\" ::/\n" + farScript);
+}
+
+void FailingMedia::AttachHeld(const std::string& image, const HeldSector& held)
+{
+    m_mount = std::make_unique<SlowMount>(image, m_dir.File("mnt"), std::vector<std::string>{held.Argument()});
+    if (!m_mount->Mounted())
+        SKIP_OR_FAIL() << m_mount->Reason();
+    const Loop& drive = Attach(m_mount->File());
+    ASSERT_TRUE(drive.Attached()) << drive.Reason();
+    InstallLayer();
+    ASSERT_EQ(DriveOf(drive), "PHYSICALDRIVE0");
+}
+
 void FailingMedia::Choose(CWnd& dialog, const std::string& drive)
 {
     const auto entries = wd::ListEntries(*dialog.GetDlgItem(IDC_DRIVE));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,15 @@ class CWnd;
 // sectors. Needs root (loop devices, FUSE mounts); skipped with the reason
 // otherwise, or failed when the run requires real devices.
 class FailingMedia : public testing::Test {
+public:
+    // FAT16 of clusters of one sector from sector 161: FILLER.BIN (2 MiB of
+    // zeros) takes clusters 2-4097, so that the folder FAR, made at 4098 by
+    // `farScript` (sh lines run after FILLER.BIN is in, with the image in
+    // "$img" and a scratch folder in "$d"), lies 2 MiB into the drive, clear
+    // of what a desktop's probe of a new device reads. True when made.
+    static constexpr std::int64_t kFarSector = 161 + 4098 - 2;
+    static bool MakeFarFolderImage(const std::string& image, const std::string& label, const std::string& farScript);
+
 protected:
     using Clock = std::chrono::steady_clock;
 
@@ -34,6 +44,11 @@ protected:
     std::string DriveOf(const Loop& loop) const;
     // Attaches a loop device and lists it in the layer's view of /sys/block.
     Loop& Attach(const std::string& image, const std::string& device = {});
+    // The program's one drive: `image` on the tests' FUSE file system with
+    // `held`'s sector held, attached as a loop device that a fresh layer
+    // sees as PHYSICALDRIVE0. Skips the test (or fails it) when that cannot
+    // be had: the caller returns when IsSkipped() or HasFatalFailure().
+    void AttachHeld(const std::string& image, const HeldSector& held);
     static void Choose(CWnd& dialog, const std::string& drive);
     // Runs `script` from the window's loop once the held read waits in the
     // file system: that is, while the command that made it still runs. With

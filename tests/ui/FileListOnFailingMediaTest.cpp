@@ -25,13 +25,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// FAT16 with clusters of one sector from sector 161: FILLER.BIN takes
-// clusters 2-4097, so that FAR, at 4098, lies 2 MiB into the drive, clear of
-// what a desktop's probe of a new device reads. Its read is held: it is the
-// only folder left to read then, so that the walk would run out on the read
-// that the close gave up and look whole without FAR's rows.
-constexpr std::int64_t kFarSector = 161 + 4098 - 2;
-
+// FAR's read is held: it is the only folder left to read then, so that the
+// walk would run out on the read that the close gave up and look whole
+// without FAR's rows.
 const std::vector<std::string> kPaths = {"/", "FAR", "FAR/A.TXT", "FAR/B.TXT", "FAR/SUB", "FAR/SUB/C.TXT", "FILLER.BIN"};
 
 // Made once per test program; empty when the recipe failed.
@@ -40,20 +36,13 @@ const std::string& FarImage()
     static imagetools::TempDir dir;
     static const std::string path = [] {
         const std::string image = dir.File("far16.img");
-        if (!imagetools::Run({"mkfs.fat", "-C", "--invariant", "-i", "4d6f7276", "-n", "FARFOLDER", "-F", "16", "-s", "1",
-                              "-r", "512", "-f", "2", image, "8192"}))
-            return std::string();
-        if (!imagetools::RunScript("export MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8 TZ=UTC\n"
-                                   "img='" + image + "'\n"
-                                   "d=$(mktemp -d); trap 'rm -rf \"$d\"' EXIT\n"
-                                   "head -c 2097152 /dev/zero >\"$d/FILLER.BIN\"\n"
-                                   "mkdir -p \"$d/FAR/SUB\"\n"
-                                   "printf 'a\\r\\n' >\"$d/FAR/A.TXT\"; printf 'b\\r\\n' >\"$d/FAR/B.TXT\"\n"
-                                   "printf 'c\\r\\n' >\"$d/FAR/SUB/C.TXT\"\n"
-                                   "mcopy -i \"$img\" \"$d/FILLER.BIN\" ::/\n"
-                                   "mcopy -i \"$img\" -s \"$d/FAR\" ::/\n"))
-            return std::string();
-        return image;
+        return FailingMedia::MakeFarFolderImage(image, "FARFOLDER",
+                                                "mkdir -p \"$d/FAR/SUB\"\n"
+                                                "printf 'a\\r\\n' >\"$d/FAR/A.TXT\"; printf 'b\\r\\n' >\"$d/FAR/B.TXT\"\n"
+                                                "printf 'c\\r\\n' >\"$d/FAR/SUB/C.TXT\"\n"
+                                                "mcopy -i \"$img\" -s \"$d/FAR\" ::/\n")
+                   ? image
+                   : std::string();
     }();
     return path;
 }
@@ -88,13 +77,9 @@ TEST_P(ClosingTheFilesWindowWhileItsWalkWaits, StopsTheWalkAndCtrlLWalksAfresh)
         << "FAR's first sector starts with its \".\" entry";
 
     const HeldSector held(m_dir, kFarSector);
-    m_mount = std::make_unique<SlowMount>(FarImage(), m_dir.File("mnt"), std::vector<std::string>{held.Argument()});
-    if (!m_mount->Mounted())
-        SKIP_OR_FAIL() << m_mount->Reason();
-    const Loop& drive = Attach(m_mount->File());
-    ASSERT_TRUE(drive.Attached()) << drive.Reason();
-    InstallLayer();
-    ASSERT_EQ(DriveOf(drive), "PHYSICALDRIVE0");
+    AttachHeld(FarImage(), held);
+    if (IsSkipped() || HasFatalFailure())
+        return;
 
     RunProgram([&](CWnd& main) {
         auto& keldra = static_cast<CKeldraDlg&>(main);

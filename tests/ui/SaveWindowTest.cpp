@@ -475,15 +475,21 @@ TEST_F(SaveWindow, AnAnswerForAllIsAskedOnceAndHoldsForEveryName)
     CMessageBoxRecorder boxes;
     wd::FileChooserAnswers answers({m_out.Path()});
     bool asked = false;
+    bool askedAgain = false;
     std::unique_ptr<wd::ModalWatcher> again;
     RunProgram([&](CWnd& main) {
         CFileListDlg* files = OpenFiles(main);
         ASSERT_NE(files, nullptr);
         wd::ModalWatcher watcher(main, [&](CWnd& question) {
             asked = true;
-            // A second question would be answered here, and seen.
-            again = std::make_unique<wd::ModalWatcher>(question, [](CWnd& second) {
-                wd::Click(*second.GetDlgItem(IDC_SAVE_REPLACE));
+            // A second question would be answered here, and seen; the
+            // progress window that follows may come here too on a busy
+            // machine, and is left to run.
+            again = std::make_unique<wd::ModalWatcher>(question, [&](CWnd& second) {
+                if (CWnd* replace = second.GetDlgItem(IDC_SAVE_REPLACE)) {
+                    askedAgain = true;
+                    wd::Click(*replace);
+                }
             });
             wd::Click(*question.GetDlgItem(IDC_SAVE_FOR_ALL));
             EXPECT_TRUE(wd::IsChecked(*question.GetDlgItem(IDC_SAVE_FOR_ALL)));
@@ -494,7 +500,7 @@ TEST_F(SaveWindow, AnAnswerForAllIsAskedOnceAndHoldsForEveryName)
     });
     EXPECT_TRUE(asked);
     ASSERT_NE(again, nullptr);
-    EXPECT_FALSE(again->Ran());
+    EXPECT_FALSE(askedAgain);
     EXPECT_EQ(imagetools::ReadFile(Out("README.TXT")), kOld);
     EXPECT_EQ(imagetools::ReadFile(Out("AFTER.TXT")), kOld);
     EXPECT_FALSE(Exists(Out("README (2).TXT")));

@@ -116,6 +116,20 @@ AccessibleWindow AccessibleWindowOf(QWidget* window)
 QWidget* KeyTarget(CWnd& dialog)
 {
     QWidget* focus = QApplication::focusWidget();
+    // Keys go to the active window. A modal dialog takes the keyboard as it
+    // shows, as the window manager gives it; on a busy machine the toolkit
+    // may not yet have moved the focus into it, and a key sent to the old
+    // focus would reach a window the modal one blocks.
+    // The windows a modal one leaves open are itself and those it owns.
+    QWidget* modal = QApplication::activeModalWidget();
+    const auto blocked = [modal](QWidget* window) {
+        for (QWidget* up = window; up != nullptr; up = up->parentWidget())
+            if (up == modal)
+                return false;
+        return true;
+    };
+    if (modal != nullptr && modal->isVisible() && (focus == nullptr || blocked(focus->window())))
+        return modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
     return focus != nullptr ? focus : WidgetOf(dialog)->window();
 }
 

@@ -43,7 +43,8 @@ std::string JsonString(std::string_view text)
 std::string FileLine(const SavedFile& saved, bool json)
 {
     if (json)
-        return "{\"path\":" + JsonString(saved.path) + ",\"target\":" + JsonString(saved.target) + ",\"way\":\"" +
+        return "{\"path\":" + JsonString(saved.path) + (saved.pathElided ? ",\"path_elided\":true" : "") +
+               ",\"target\":" + JsonString(saved.target) + (saved.targetElided ? ",\"target_elided\":true" : "") + ",\"way\":\"" +
                RecoverWayName(saved.way) + "\",\"guessed\":" + (saved.guessed ? "true" : "false") + ",\"size\":" +
                std::to_string(saved.size) + ",\"unreadable_bytes\":" + std::to_string(saved.unreadableBytes) +
                ",\"sha256\":" + JsonString(saved.sha256) + ",\"complete\":" + (saved.complete ? "true" : "false") +
@@ -168,8 +169,13 @@ int RunExportCommand(const CommandLine& commandLine)
                 std::string above;
                 if (parent != 0 && planner.PlanRow(parent, self))
                     above = self.target + '/';
+                // The tree's plans name their folder's plan by its index.
+                const std::size_t offset = plans.size();
                 for (FilePlan& plan : below) {
-                    plan.target.insert(0, above);
+                    if (plan.parent != kNoParentPlan)
+                        plan.parent += offset;
+                    if (!plan.target.empty())
+                        plan.target.insert(0, above);
                     plans.push_back(std::move(plan));
                 }
             }

@@ -14,6 +14,8 @@ namespace {
 
 // Requests: an operation byte, a 32-bit length, the payload. Answers: a
 // byte (1 done, 0 failed), a 32-bit length, the error text.
+constexpr char kEnterFolder = 'd';
+constexpr char kLeaveFolder = 'u';
 constexpr char kMakeFolder = 'm';
 constexpr char kExists = 'e';
 constexpr char kRemove = 'r';
@@ -114,6 +116,13 @@ bool DropRights(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, std::str
         const std::string text(payload.begin(), payload.end());
         bool done = false;
         switch (kind) {
+        case kEnterFolder:
+            done = destination.EnterFolder(text, error);
+            break;
+        case kLeaveFolder:
+            destination.LeaveFolder();
+            done = true;
+            break;
         case kMakeFolder:
             done = destination.MakeFolder(text, error);
             break;
@@ -205,6 +214,17 @@ bool CChildDestination::Ask(char operation, std::span<const std::uint8_t> payloa
     if (kind != 1)
         error.assign(answer.begin(), answer.end());
     return kind == 1;
+}
+
+bool CChildDestination::EnterFolder(const std::string& relativePath, std::string& error)
+{
+    return Ask(kEnterFolder, Bytes(relativePath), error);
+}
+
+void CChildDestination::LeaveFolder()
+{
+    std::string error;
+    Ask(kLeaveFolder, {}, error);
 }
 
 bool CChildDestination::MakeFolder(const std::string& relativePath, std::string& error)

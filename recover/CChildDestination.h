@@ -26,6 +26,8 @@ public:
     bool Start(const std::string& folder, bool make, uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
                std::string& error);
 
+    bool EnterFolder(const std::string& relativePath, std::string& error) override;
+    void LeaveFolder() override;
     bool MakeFolder(const std::string& relativePath, std::string& error) override;
     bool Exists(const std::string& relativePath) override;
     bool Remove(const std::string& relativePath, std::string& error) override;

@@ -32,11 +32,30 @@ bool Split(const std::string& relativePath, std::vector<std::string>& names)
     return !names.empty();
 }
 
+// The folder `names` below `folder` (which stays open), one name at a time
+// without following a link; -1 with errno when one cannot be opened.
+int OpenBelow(int folder, const std::vector<std::string>& names, std::size_t count)
+{
+    int at = ::dup(folder);
+    for (std::size_t i = 0; at >= 0 && i < count; ++i) {
+        // O_NOFOLLOW: a link planted where a folder should be is refused.
+        const int next = ::openat(at, names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int saved = errno;
+        ::close(at);
+        at = next;
+        errno = saved;
+    }
+    return at;
+}
+
 }  // namespace
 
 CFolderDestination::~CFolderDestination()
 {
     DropParent();
+    for (const Level& level : m_levels)
+        if (level.folder >= 0)
+            ::close(level.folder);
     if (m_file >= 0)
         ::close(m_file);
     if (m_root >= 0)
@@ -51,9 +70,82 @@ void CFolderDestination::DropParent()
     m_parentPath.clear();
 }
 
+bool CFolderDestination::KeptOpen(std::size_t level, std::size_t deepest)
+{
+    return deepest - level < kOpenLevels || (level + 1) % kCheckpointLevels == 0;
+}
+
+int CFolderDestination::Current(std::string& error)
+{
+    if (m_levels.empty())
+        return m_root;
+    const std::size_t deepest = m_levels.size() - 1;
+    if (m_levels[deepest].folder >= 0)
+        return m_levels[deepest].folder;
+    // Down again from the nearest level still open (a checkpoint at most
+    // kCheckpointLevels above), keeping what the window keeps.
+    std::size_t from = deepest;
+    while (from > 0 && m_levels[from - 1].folder < 0)
+        --from;
+    int folder = from == 0 ? m_root : m_levels[from - 1].folder;
+    for (std::size_t level = from; level <= deepest; ++level) {
+        std::vector<std::string> names;
+        Split(m_levels[level].path, names);
+        const int next = OpenBelow(folder, names, names.size());
+        if (next < 0) {
+            error = Why(m_levels[level].path, errno);
+            return -1;
+        }
+        if (level > from && !KeptOpen(level - 1, deepest)) {
+            ::close(m_levels[level - 1].folder);
+            m_levels[level - 1].folder = -1;
+        }
+        m_levels[level].folder = next;
+        folder = next;
+    }
+    return folder;
+}
+
+bool CFolderDestination::EnterFolder(const std::string& relativePath, std::string& error)
+{
+    if (!MakeFolder(relativePath, error))
+        return false;
+    const int parent = Current(error);
+    std::vector<std::string> names;
+    if (parent < 0 || !Split(relativePath, names))
+        return false;
+    const int folder = OpenBelow(parent, names, names.size());
+    if (folder < 0) {
+        error = Why(relativePath, errno);
+        return false;
+    }
+    DropParent();
+    m_levels.push_back({relativePath, folder});
+    const std::size_t deepest = m_levels.size() - 1;
+    if (deepest >= kOpenLevels && !KeptOpen(deepest - kOpenLevels, deepest)) {
+        Level& old = m_levels[deepest - kOpenLevels];
+        if (old.folder >= 0)
+            ::close(old.folder);
+        old.folder = -1;
+    }
+    return true;
+}
+
+void CFolderDestination::LeaveFolder()
+{
+    if (m_levels.empty())
+        return;
+    DropParent();
+    if (m_levels.back().folder >= 0)
+        ::close(m_levels.back().folder);
+    m_levels.pop_back();
+}
+
 bool CFolderDestination::Open(const std::string& folder, bool make, std::string& error)
 {
     DropParent();
+    while (!m_levels.empty())
+        LeaveFolder();
     if (make && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
         error = Why(folder, errno);
         return false;
@@ -78,21 +170,15 @@ int CFolderDestination::OpenParent(const std::string& relativePath, std::string&
     const std::size_t slash = relativePath.rfind('/');
     const std::string parentPath = slash == std::string::npos ? std::string() : relativePath.substr(0, slash);
     name = names.back();
-    if (parentPath.empty())
-        return m_root;
+    const int current = Current(error);
+    if (parentPath.empty() || current < 0)
+        return current;
     if (m_parent >= 0 && parentPath == m_parentPath)
         return m_parent;
     DropParent();
-    int folder = ::dup(m_root);
-    for (std::size_t i = 0; folder >= 0 && i + 1 < names.size(); ++i) {
-        // O_NOFOLLOW: a link planted where a folder should be is refused.
-        const int next = ::openat(folder, names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int saved = errno;
-        ::close(folder);
-        folder = next;
-        if (folder < 0)
-            error = Why(relativePath, saved);
-    }
+    const int folder = OpenBelow(current, names, names.size() - 1);
+    if (folder < 0)
+        error = Why(relativePath, errno);
     if (folder >= 0) {
         m_parent = folder;
         m_parentPath = parentPath;

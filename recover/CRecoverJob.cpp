@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "BoundedPath.h"
 #include "SafeNames.h"
 #include "platform/text/CodePage.h"
 
@@ -11,8 +12,6 @@ namespace {
 // A step ends after this many bytes, or this many files begun.
 constexpr std::uint64_t kStepBytes = std::uint64_t{8} << 20;
 constexpr std::uint64_t kStepFiles = 64;
-// " (2)" up to this: past it the file is given up rather than searched on.
-constexpr unsigned kMostNumbers = 10000;
 // Reading ahead bridges at most this much that no planned file needs (the
 // slack of a last cluster, a short folder between files).
 constexpr std::int64_t kLongestGap = 64 * 1024;
@@ -43,7 +42,10 @@ void CRecoverJob::Start(CWalkSource& source, std::vector<FilePlan> plans, IRecov
     m_reader = std::make_unique<CVolumeReader>(source);
     m_plans = std::move(plans);
     m_saved.clear();
-    m_madeFolders.clear();
+    m_saved.reserve(m_plans.size());
+    m_madeFolder.clear();
+    m_entered.clear();
+    m_levelOf.assign(m_plans.size(), 0);
     m_reads.clear();
     m_ahead = {};
     m_next = 0;
@@ -62,6 +64,8 @@ void CRecoverJob::Stop()
         return;
     if (m_fileOpen)
         EndFile(true);
+    std::string error;
+    GoTo(kNoParentPlan, error);
     m_stopped = true;
     m_state = State::kDone;
 }
@@ -89,6 +93,9 @@ bool CRecoverJob::Step()
             continue;
         }
         if (m_next >= m_plans.size()) {
+            // The report goes to the top.
+            std::string error;
+            GoTo(kNoParentPlan, error);
             m_state = State::kDone;
             return false;
         }
@@ -98,79 +105,23 @@ bool CRecoverJob::Step()
     return true;
 }
 
-bool CRecoverJob::EnsureFolders(const std::string& target, std::string& error)
-{
-    // Every folder above the target, from the top; those of the last
-    // target are there already.
-    std::vector<std::string> folders;
-    for (std::size_t slash = target.find('/'); slash != std::string::npos; slash = target.find('/', slash + 1))
-        folders.push_back(target.substr(0, slash));
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        if (i < m_madeFolders.size() && m_madeFolders[i] == folders[i])
-            continue;
-        if (!m_destination->MakeFolder(folders[i], error))
-            return false;
-    }
-    m_madeFolders = std::move(folders);
-    return true;
-}
-
-bool CRecoverJob::OpenTarget(SavedFile& saved)
-{
-    std::string error;
-    if (!EnsureFolders(saved.target, error)) {
-        saved.error = error;
-        return false;
-    }
-    if (saved.directory) {
-        if (!m_destination->MakeFolder(saved.target, error)) {
-            saved.error = error;
-            return false;
-        }
-        // Its files follow: the folder is there, and is not made again.
-        m_madeFolders.push_back(saved.target);
-        saved.complete = true;
-        return false;
-    }
-    // Made at once in the common case; only a name that exists asks.
-    if (m_destination->OpenFile(saved.target, error))
-        return true;
-    if (!m_destination->Exists(saved.target)) {
-        saved.error = error;
-        return false;
-    }
-    const auto answer = onConflict ? onConflict(saved.target) : IRecoverDestination::Conflict::kKeepBoth;
-    if (answer == IRecoverDestination::Conflict::kSkip) {
-        saved.skipped = true;
-        return false;
-    }
-    if (answer == IRecoverDestination::Conflict::kReplace) {
-        if (!m_destination->Remove(saved.target, error)) {
-            saved.error = error;
-            return false;
-        }
-    } else {
-        const std::size_t slash = saved.target.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : saved.target.substr(0, slash + 1);
-        const std::string name = saved.target.substr(folder.size());
-        unsigned number = 2;
-        while (number < kMostNumbers && m_destination->Exists(folder + NumberedName(name, number)))
-            ++number;
-        saved.target = folder + NumberedName(name, number);
-    }
-    if (!m_destination->OpenFile(saved.target, error)) {
-        saved.error = error;
-        return false;
-    }
-    return true;
-}
-
 void CRecoverJob::BeginFile()
 {
-    const FilePlan& plan = m_plans[m_next++];
+    FilePlan& plan = m_plans[m_next++];
     SavedFile& saved = m_saved.emplace_back();
     saved.path = MultiByteToUtf8(plan.path);
-    saved.target = plan.target;
+    saved.pathElided = plan.pathElided;
+    if (plan.parent != kNoParentPlan && plan.parent < m_saved.size() - 1) {
+        // Joined from its folder's, bounded: a tree N deep costs N names.
+        const SavedFile& folder = m_saved[plan.parent];
+        saved.target = JoinBounded(folder.target, folder.targetElided, plan.name, saved.targetElided);
+    } else {
+        plan.parent = kNoParentPlan;
+        saved.target = plan.target;
+    }
+    // What the report needs is in the record now; its children join from it.
+    plan.path = std::string();
+    plan.target = std::string();
     saved.nameChange = plan.nameChange;
     saved.directory = plan.directory;
     saved.way = plan.way;
@@ -179,7 +130,7 @@ void CRecoverJob::BeginFile()
     saved.runs = plan.runs;
     if (saved.target.empty() && !saved.directory) {
         saved.error = "no name to save it under";
-    } else if (!saved.target.empty() && OpenTarget(saved)) {
+    } else if (!saved.target.empty() && OpenTarget(saved, plan)) {
         m_fileOpen = true;
         m_run = 0;
         m_runOffset = 0;

@@ -83,8 +83,15 @@ private:
     enum class State { kIdle, kRunning, kDone };
 
     void BeginFile();
-    bool OpenTarget(SavedFile& saved);
+    bool OpenTarget(SavedFile& saved, const FilePlan& plan);
     bool EnsureFolders(const std::string& target, std::string& error);
+    // Makes folder plan `folder` (kNoParentPlan: the destination's top) the
+    // destination's current folder: out of the folders entered to the
+    // nearest one above it, then into those below, each made on the way.
+    // A tree is planned parents first, so from one plan to the next this is
+    // a step or two, whatever the depth.
+    bool GoTo(std::size_t folder, std::string& error);
+    bool Entered(std::size_t plan) const;
     void CopyChunk();
     // How many of the bytes were read before a stop gave the reads up:
     // `length` unless the source is stopping.
@@ -105,7 +112,11 @@ private:
     std::unique_ptr<CVolumeReader> m_reader;
     std::vector<FilePlan> m_plans;
     std::vector<SavedFile> m_saved;
-    std::vector<std::string> m_madeFolders;  // the last folder chain made, to skip making it again
+    std::string m_madeFolder;  // the folders above the last target made, to skip making them again
+    // The folder plans the destination has entered, from the top, and per
+    // plan its level among them (1 for the first; 0 for none).
+    std::vector<std::size_t> m_entered;
+    std::vector<std::uint32_t> m_levelOf;
 
     // The file in progress.
     std::size_t m_next = 0;     // the next plan to begin

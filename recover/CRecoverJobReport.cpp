@@ -93,6 +93,18 @@ bool CRecoverJob::WriteReport(IRecoverDestination& destination, const RecoverSou
     const std::string note = "the reads of " + source.path + " while saving files";
     if (!WriteWhole(destination, mapName, WriteMapfile(GetReadMap(), note), error))
         return false;
+    // Streamed in pieces: a tree N deep has N records, never one string of
+    // them all.
+    constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+    const std::string name = FreeName(destination, "morvane-report.json");
+    if (!destination.OpenFile(name, error))
+        return false;
+    bool written = true;
+    const auto flush = [&destination, &error, &written](std::string& piece) {
+        if (written && !piece.empty())
+            written = destination.Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()), error);
+        piece.clear();
+    };
     std::string json = "{\"program\":\"morvane\",\"version\":" + JsonQuoted(MORVANE_VERSION) + ",\n\"source\":{\"kind\":" +
                        JsonQuoted(source.blockDevice ? "block-device" : "image") + ",\"path\":" + JsonQuoted(source.path) +
                        ",\"model\":" + JsonQuoted(source.model) + ",\"serial\":" + JsonQuoted(source.serial) +
@@ -103,17 +115,27 @@ bool CRecoverJob::WriteReport(IRecoverDestination& destination, const RecoverSou
         if (!first)
             json += ",\n";
         first = false;
-        json += "{\"path\":" + JsonQuoted(saved.path) + ",\"target\":" + JsonQuoted(saved.target) + ",\"name_change\":" +
+        // A path past kLongestWholePath is elided, as the files window shows
+        // it, and a key says so; ordinary paths have no such key.
+        json += "{\"path\":" + JsonQuoted(saved.path) + (saved.pathElided ? ",\"path_elided\":true" : "") +
+                ",\"target\":" + JsonQuoted(saved.target) + (saved.targetElided ? ",\"target_elided\":true" : "") +
+                ",\"name_change\":" +
                 JsonQuoted(saved.nameChange) + ",\"type\":" + JsonQuoted(saved.directory ? "folder" : "file") + ",\"way\":" +
                 JsonQuoted(RecoverWayName(saved.way)) + ",\"guessed\":" + Bool(saved.guessed) + ",\"size\":" +
                 std::to_string(saved.size) + ",\"runs\":" + Runs(saved.runs, true) + ",\"unreadable\":" +
                 Runs(saved.unreadable, false) + ",\"unreadable_bytes\":" + std::to_string(saved.unreadableBytes) +
                 ",\"sha256\":" + JsonQuoted(saved.sha256) + ",\"complete\":" + Bool(saved.complete) + ",\"skipped\":" +
                 Bool(saved.skipped) + ",\"stopped\":" + Bool(saved.stopped) + ",\"error\":" + JsonQuoted(saved.error) + "}";
+        if (json.size() >= kPieceBytes)
+            flush(json);
     }
     json += "\n]}\n";
-    const std::string name = FreeName(destination, "morvane-report.json");
-    if (!WriteWhole(destination, name, json, error))
+    flush(json);
+    std::string closeError;
+    const bool closed = destination.CloseFile(0, false, closeError);
+    if (written && !closed)
+        error = closeError;
+    if (!written || !closed)
         return false;
     if (reportName != nullptr)
         *reportName = name;

@@ -5,6 +5,7 @@
 #include "EntryTime.h"
 #include "FileSignature.h"
 #include "SafeNames.h"
+#include "files/PathRows.h"
 
 namespace {
 
@@ -103,20 +104,29 @@ std::string CRecoverPlanner::FolderTarget(std::uint32_t row)
         return {};
     if (const auto found = m_folderTargets.find(row); found != m_folderTargets.end())
         return found->second;
-    // Parents before children: the chain of folders up to one already known.
-    std::vector<std::uint32_t> chain;
-    for (std::uint32_t r = row; r != 0 && !m_folderTargets.contains(r); r = m_walk.GetParent(r))
-        chain.push_back(r);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const std::uint32_t parent = m_walk.GetParent(*it);
-        const std::string above = parent == 0 ? std::string() : m_folderTargets[parent];
+    // The names up to a folder already known, joined once: only the folder
+    // asked for is kept, since keeping every folder above a deep one would
+    // cost the square of its depth.
+    std::vector<std::string> names;
+    std::string known;
+    for (std::uint32_t r = row; r != 0; r = m_walk.GetParent(r)) {
+        if (const auto found = m_folderTargets.find(r); found != m_folderTargets.end()) {
+            known = found->second;
+            break;
+        }
         FoundEntry entry;
-        const bool have = m_details.Find(*it, entry);
+        const bool have = m_details.Find(r, entry);
         std::string change;
-        const std::string name = SafeName(*it, have ? &entry : nullptr, change);
-        m_folderTargets[*it] = above.empty() ? name : above + '/' + name;
+        names.push_back(SafeName(r, have ? &entry : nullptr, change));
     }
-    return m_folderTargets[row];
+    std::string target = known;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!target.empty())
+            target += '/';
+        target += *it;
+    }
+    m_folderTargets[row] = target;
+    return target;
 }
 
 bool CRecoverPlanner::IsAllocatedInBitmap(std::uint32_t cluster, bool& allocated)
@@ -300,97 +310,51 @@ void CRecoverPlanner::PlanFileBytes(const FileRow& row, std::uint32_t index, std
     plan.cutShort = ClusterRunsToDriveRuns(m_geometry, clusters.runs, size, validDataLength, plan.runs) || size < row.size;
 }
 
+void CRecoverPlanner::WalkPath(std::uint32_t index, FilePlan& plan) const
+{
+    plan.path = std::string(m_walk.GetPath(index).View());
+    plan.pathElided = plan.path.size() > kLongestWholePath;
+    if (plan.pathElided)
+        plan.path = PathText(m_walk, index, kElidedPathBytes, kPathEllipsis);
+}
+
 bool CRecoverPlanner::PlanRow(std::uint32_t index, FilePlan& plan, std::size_t candidate)
+{
+    return PlanOneRow(index, plan, candidate, true);
+}
+
+bool CRecoverPlanner::PlanOneRow(std::uint32_t index, FilePlan& plan, std::size_t candidate, bool whole)
 {
     if (index >= m_walk.GetRowCount() || !m_geometry.valid)
         return false;
     plan = {};
     const FileRow& row = m_walk.GetRow(index);
     plan.row = index;
-    plan.path = std::string(m_walk.GetPath(index).View());
+    if (whole)
+        WalkPath(index, plan);
     plan.size = row.IsDirectory() ? 0 : row.size;
     plan.directory = row.IsDirectory();
     if (index == 0)
         return true;
     FoundEntry entry;
     const bool have = m_details.Find(index, entry);
-    const std::uint32_t parent = m_walk.GetParent(index);
-    const std::string above = FolderTarget(parent);
-    const std::string name = SafeName(index, have ? &entry : nullptr, plan.nameChange);
-    plan.target = above.empty() ? name : above + '/' + name;
+    plan.name = SafeName(index, have ? &entry : nullptr, plan.nameChange);
+    if (whole) {
+        const std::string above = FolderTarget(m_walk.GetParent(index));
+        plan.target = above.empty() ? plan.name : above + '/' + plan.name;
+    }
     if (have)
         plan.hasWriteTime = EntryTimeToUnix(entry.writeStamp, entry.writeCentiseconds, entry.writeUtcOffset,
                                             m_geometry.IsExFat(), plan.writeTime);
     if (plan.directory) {
         // Its files ask for it next: known, its folder is not read again
         // (the details keep only the folder read last).
-        m_folderTargets.emplace(index, plan.target);
+        if (whole)
+            m_folderTargets.emplace(index, plan.target);
         return true;
     }
     // Without the entry, every byte the size states counts as written.
     const std::uint64_t validDataLength = have && m_geometry.IsExFat() ? entry.validDataLength : row.size;
     PlanFileBytes(row, index, validDataLength, candidate, plan);
     return true;
-}
-
-bool CRecoverPlanner::PlanTree(std::uint32_t top, bool deleted, std::vector<FilePlan>& plans)
-{
-    if (!BeginTree(top, deleted))
-        return false;
-    while (StepTree(plans)) {
-    }
-    return true;
-}
-
-bool CRecoverPlanner::BeginTree(std::uint32_t top, bool deleted)
-{
-    m_tree = {};
-    if (top >= m_walk.GetRowCount())
-        return false;
-    m_tree.active = true;
-    m_tree.top = top;
-    m_tree.deleted = deleted;
-    m_tree.next = top;
-    m_tree.below.assign(m_walk.GetRowCount(), false);
-    m_tree.below[top] = true;
-    m_tree.cut = top == 0 ? 0 : FolderTarget(m_walk.GetParent(top)).size();
-    return true;
-}
-
-bool CRecoverPlanner::StepTree(std::vector<FilePlan>& plans, std::size_t rows)
-{
-    if (!m_tree.active)
-        return false;
-    // Every row below the top: parents come before children, so one pass in
-    // row order that keeps a mark per row finds them all, in linear time.
-    const std::size_t count = m_walk.GetRowCount();
-    const std::size_t end = std::min(count, m_tree.next + std::max<std::size_t>(rows, 1));
-    for (std::size_t r = m_tree.next; r < end; ++r) {
-        if (r != m_tree.top) {
-            const std::uint32_t parent = m_walk.GetParent(static_cast<std::uint32_t>(r));
-            if (parent == r || !m_tree.below[parent])
-                continue;
-        }
-        const FileRow& row = m_walk.GetRow(static_cast<std::uint32_t>(r));
-        if (r != m_tree.top && ((!m_tree.deleted && row.IsDeleted()) || (row.flags & kRowSystem) != 0))
-            continue;
-        m_tree.below[r] = true;
-        if (r == 0)
-            continue;
-        FilePlan plan;
-        if (!PlanRow(static_cast<std::uint32_t>(r), plan))
-            continue;
-        // From the top's own name down.
-        plan.target.erase(0, m_tree.cut == 0 ? 0 : m_tree.cut + 1);
-        plans.push_back(std::move(plan));
-    }
-    m_tree.next = end;
-    if (end >= count)
-        m_tree.active = false;
-    return m_tree.active;
-}
-
-std::uint64_t CRecoverPlanner::GetTreeRowsLeft() const
-{
-    return m_tree.active ? m_walk.GetRowCount() - m_tree.next : 0;
 }

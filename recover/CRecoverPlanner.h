@@ -31,7 +31,8 @@ public:
     // PlanTree in bounded steps, so that a window shows progress and can stop
     // between any two: BeginTree, then StepTree until it returns false. Each
     // step looks at `rows` rows of the walk (reading the folders of those it
-    // plans) and appends their plans, in PlanTree's order. BeginTree is false
+    // plans) and appends their plans, in PlanTree's order: depth first,
+    // each folder's rows in walk order. BeginTree is false
     // for a row that does not exist.
     bool BeginTree(std::uint32_t row, bool deleted);
     static constexpr std::size_t kRowsPerStep = 512;
@@ -50,6 +51,13 @@ private:
     std::string SafeName(std::uint32_t row, const FoundEntry* entry, std::string& change);
     // The target of folder `row`, from the root: names joined with '/'.
     std::string FolderTarget(std::uint32_t row);
+    // PlanRow without the row's path and target (`whole` false: only its
+    // own name), which a tree's plans join from their folder's.
+    // Plans a row of the tree StepTree walks, joined to its folder's plan.
+    void PlanTreeRow(std::uint32_t row, std::vector<FilePlan>& plans);
+    // The row's walk path, elided past kLongestWholePath.
+    void WalkPath(std::uint32_t row, FilePlan& plan) const;
+    bool PlanOneRow(std::uint32_t row, FilePlan& plan, std::size_t candidate, bool whole);
     bool IsFree(std::uint32_t cluster);
     bool IsAllocatedInBitmap(std::uint32_t cluster, bool& allocated);
     void Add(Clusters& clusters, std::uint32_t cluster) const;
@@ -68,9 +76,18 @@ private:
         bool active = false;
         std::uint32_t top = 0;
         bool deleted = false;
-        std::size_t next = 0;     // the next row to look at
-        std::size_t cut = 0;      // the length of the target above the top
-        std::vector<bool> below;  // per row: the top or below it, planned
+        // Depth first, so that the destination steps down a folder and back
+        // up, never across the tree (the walk's rows come folder by folder,
+        // breadth first): each row's first child and next sibling, in row
+        // order, and the row to look at next.
+        std::vector<std::uint32_t> firstChild;
+        std::vector<std::uint32_t> nextSibling;
+        std::uint32_t toList = 0;  // rows from it to the top are still to list
+        std::uint32_t next = 0;
+        std::uint64_t looked = 0;  // rows looked at
+        // Per row below the top: the index of its plan in the plans given
+        // to StepTree, kNoParentPlan when it has none.
+        std::vector<std::size_t> planOf;
     };
 
     CFileWalk& m_walk;

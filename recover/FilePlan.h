@@ -40,15 +40,33 @@ struct HighWordCandidate {
     std::uint32_t freeRun = 0;      // free clusters from it on, counted up to what the size needs
 };
 
+inline constexpr std::size_t kNoParentPlan = static_cast<std::size_t>(-1);
+// The longest path a plan, a saved file or the report keeps whole: what the
+// kernel takes as one path. Past it, a path is kept elided (its first
+// folder, "...", its last names, in about kElidedPathBytes), as the files
+// window shows such rows.
+inline constexpr std::size_t kLongestWholePath = 4096;
+inline constexpr std::size_t kElidedPathBytes = 160;
+inline constexpr const char* kPathEllipsis = "...";
+
 // What saving one row, chain or range means: where it goes and which bytes
 // of the drive make it up.
 struct FilePlan {
     std::uint32_t row = 0;         // the walk's row; 0 for a chain or a range
     std::string path;              // as in the walk, code page 932; the chain's or range's own name otherwise
+    bool pathElided = false;       // `path` past kLongestWholePath, elided
     // Where it goes below the destination: UTF-8, '/' between folders, each
     // name made safe; `nameChange` says what was changed and why (empty when
     // nothing was).
+    // A plan of a tree (PlanTree) names the plan of its folder instead:
+    // `parent` is that plan's index in the same list, and `name` its own
+    // made-safe name, so that a tree N folders deep costs N names, not N²/2.
+    // `target` is then filled too while it is at most kLongestWholePath
+    // bytes long (for what shows it), else left empty; the job goes by
+    // `parent` and `name` alone. Without a parent, `target` is the place.
     std::string target;
+    std::size_t parent = kNoParentPlan;
+    std::string name;
     std::string nameChange;
     bool directory = false;        // made as a folder; no runs
     RecoverWay way = RecoverWay::kChain;

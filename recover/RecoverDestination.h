@@ -7,12 +7,22 @@
 // Where saved bytes go: a folder on disk (CFolderDestination, or through a
 // writer child that runs as the user who started the program), or memory for
 // tests. Paths are relative to the destination, UTF-8, '/' between names,
-// every name already made safe; none is "", "." or "..".
+// every name already made safe; none is "", "." or "..". They are relative
+// to the folder entered last (EnterFolder), the destination's top when none
+// is: a tree N folders deep is saved with one step down per folder, never
+// a path of N names opened from the top.
 class IRecoverDestination {
 public:
     virtual ~IRecoverDestination() = default;
 
     enum class Conflict { kReplace, kKeepBoth, kSkip };
+
+    // Makes the folder when it is not there, as MakeFolder, and goes into
+    // it: what follows is relative to it. Never through a symbolic link.
+    virtual bool EnterFolder(const std::string& relativePath, std::string& error) = 0;
+    // Back to the folder that was current before the last EnterFolder that
+    // succeeded; nothing at the top.
+    virtual void LeaveFolder() = 0;
 
     // Makes the folder; true when it exists already as a folder.
     virtual bool MakeFolder(const std::string& relativePath, std::string& error) = 0;

@@ -20,7 +20,8 @@
 bool PlanRow(CFileWalk& walk, std::uint32_t row, CWalkSource& source, const VolumeFacts& facts, FilePlan& plan,
              std::size_t candidate = kBestCandidate);
 // Plans `row` and, for a folder, every row below it (deleted ones only with
-// `deleted`), parents before children, in walk order; targets keep the
+// `deleted`), depth first (each folder followed by what it holds, in walk
+// order), so that a destination steps down and back up; targets keep the
 // folder structure from `row`'s own name down (the root: its contents).
 // False for a row that does not exist.
 bool PlanTree(CFileWalk& walk, std::uint32_t row, bool deleted, CWalkSource& source, const VolumeFacts& facts,

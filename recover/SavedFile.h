@@ -10,6 +10,9 @@
 struct SavedFile {
     std::string path;        // the walk's path as UTF-8 (or the chain's or range's name)
     std::string target;      // where it went below the destination, after a conflict's " (2)"
+    // Past kLongestWholePath bytes, `path` and `target` are elided and say so.
+    bool pathElided = false;
+    bool targetElided = false;
     std::string nameChange;  // what was made safe and why; empty when nothing
     bool directory = false;
     RecoverWay way = RecoverWay::kChain;

@@ -49,7 +49,8 @@ bool AskAboutExistingNames(CWnd& owner, IRecoverDestination& destination, const 
     bool forAll = false;
     Conflict all = Conflict::kKeepBoth;
     for (const FilePlan& plan : plans) {
-        if (plan.directory || answers.contains(plan.target) || !destination.Exists(plan.target))
+        // A target left empty lies too deep to name whole; the job asks for it.
+        if (plan.directory || plan.target.empty() || answers.contains(plan.target) || !destination.Exists(plan.target))
             continue;
         if (forAll) {
             answers[plan.target] = all;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CTestDeviceLayer.h"
+#include "FileListDriver.h"
 #include "ImageTools.h"
 #include "mapfile/CMapfile.h"
 #include "ProgramRun.h"
@@ -97,21 +98,9 @@ protected:
         m_devices.AddImage(0, SampleImage());
     }
 
-    static CFileListDlg* OpenFiles(CWnd& main)
-    {
-        wd::PressKey(main, 'L', wd::kControl);
-        wd::ProcessEvents();
-        return static_cast<CKeldraDlg&>(main).GetFileListWindow();
-    }
-    static CWnd& List(CFileListDlg& files) { return *files.GetDlgItem(IDC_FILE_ROWS); }
-    static long RowOf(CFileListDlg& files, const std::string& path)
-    {
-        const auto rows = wd::ListRows(List(files), wd::ListRange::All);
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (!rows[i].empty() && rows[i][0] == path)
-                return static_cast<long>(i);
-        return -1;
-    }
+    static CFileListDlg* OpenFiles(CWnd& main) { return filelistdriver::OpenFiles(main); }
+    static CWnd& List(CFileListDlg& files) { return filelistdriver::List(files); }
+    static long RowOf(CFileListDlg& files, const std::string& path) { return filelistdriver::RowOf(files, path); }
     // Saves `path` of the files window (none: every row shown) into the
     // destination folder, with the save button or Ctrl+S.
     void SaveFromFiles(CWnd& main, const char* path, bool ctrlS = false)

@@ -172,12 +172,15 @@ const FaultCase kFaultCases[] = {
     {"LongNamePieceOutOfOrder", Volume::kFat32,
      [](const Places& p) { return std::vector<Patch>{{FirstPiece(p), {0x43}}}; }, FirstPiece, "LDIR_Ord",
      [](const Places&) { return std::string("孤立した断片"); }},
-    {"ExFatBootChecksumWrong", Volume::kExFat, [](const Places&) { return std::vector<Patch>{{100, {0x11}}}; },
+    // A byte of the volume serial number, which mkfs.exfat draws at random,
+    // turned into another value whatever it was.
+    {"ExFatBootChecksumWrong", Volume::kExFat,
+     [](const Places& p) { return std::vector<Patch>{{100, {static_cast<std::uint8_t>(p.bytes[100] ^ 0xFF)}}}; },
      [](const Places&) { return std::int64_t{11 * 512}; }, "BootChecksum",
      [](const Places& p) {
          // exFAT's boot region sum, written out here on its own.
          std::vector<std::uint8_t> region(p.bytes.begin(), p.bytes.begin() + 11 * 512);
-         region[100] = 0x11;
+         region[100] ^= 0xFF;
          std::uint32_t sum = 0;
          for (std::size_t i = 0; i < region.size(); ++i)
              if (i != 106 && i != 107 && i != 112)

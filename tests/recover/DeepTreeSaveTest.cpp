@@ -34,9 +34,19 @@ constexpr std::size_t kDepth = 100000;
 // in the report (some 600 bytes, in a buffer that grows by doubling). A path
 // per row kept whole up to PATH_MAX costs more than this alone; kept whole
 // without a limit, the square of the depth: some 45 GB here.
-constexpr std::uint64_t kBytesPerRow = 4096;
-constexpr std::uint64_t kCopiesOfAName = 8;
-constexpr std::uint64_t kFixedBytes = std::uint64_t{64} << 20;
+// AddressSanitizer puts red zones around every block and keeps freed ones
+// in a quarantine of 256 MiB: it multiplies what a row costs, but not by the
+// depth, so the bound still tells linear from square.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t kSanitizerFactor = 4;
+constexpr std::uint64_t kSanitizerFixedBytes = std::uint64_t{256} << 20;
+#else
+constexpr std::uint64_t kSanitizerFactor = 1;
+constexpr std::uint64_t kSanitizerFixedBytes = 0;
+#endif
+constexpr std::uint64_t kBytesPerRow = 4096 * kSanitizerFactor;
+constexpr std::uint64_t kCopiesOfAName = 8 * kSanitizerFactor;
+constexpr std::uint64_t kFixedBytes = (std::uint64_t{64} << 20) + kSanitizerFixedBytes;
 
 std::uint64_t PeakBytes()
 {

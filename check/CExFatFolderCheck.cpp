@@ -61,7 +61,7 @@ CheckFinding& CExFatFolderCheck::Add(CheckSeverity severity, const char* kind, s
 {
     CheckFinding& f = m_context.findings.Add(severity, kind, address, length, std::move(message),
                                              CheckFinding::Shown::kDirectory);
-    CFindingList::SetPath(f, m_folder.path);
+    CFindingList::SetPath(f, m_folder.Path());
     return f;
 }
 

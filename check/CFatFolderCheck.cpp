@@ -45,7 +45,7 @@ CheckFinding& CFatFolderCheck::Add(CheckSeverity severity, const char* kind, std
 {
     CheckFinding& f = m_context.findings.Add(severity, kind, address, length, std::move(message),
                                              CheckFinding::Shown::kDirectory);
-    CFindingList::SetPath(f, m_folder.path);
+    CFindingList::SetPath(f, m_folder.Path());
     return f;
 }
 

@@ -43,11 +43,11 @@ bool CFolderPass::NextFolder()
         if (!r.IsDirectory() || r.IsDeleted() || r.state == FileState::kFolderMetTwice || (!fixedRoot && r.runCount == 0))
             continue;
         FolderInfo folder;
+        folder.walk = &m_walk;
         folder.row = m_folderRow;
         folder.root = m_folderRow == 0;
         folder.selfCluster = r.firstCluster;
         folder.parentCluster = folder.root ? 0 : m_walk.GetRow(r.parent).firstCluster;
-        folder.path = std::string(m_walk.GetPath(m_folderRow).View());
         if (m_exFatFolder)
             m_exFatFolder->Begin(folder, m_system);
         else

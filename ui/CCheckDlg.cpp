@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "CLoggedWalkSource.h"
+#include "ControlText.h"
 #include "FileRowText.h"
 #include "Formatting.h"
 #include "ListColumns.h"
@@ -35,12 +36,6 @@ constexpr double kBytesPerMegabyte = 1e6;
 // A cell's path: far more than any window shows, little enough to make at
 // every paint; a deeper path shows its end, where the name is.
 constexpr std::size_t kCellPathBytes = 1024;
-
-void SetControlText(CWnd& dialog, int id, const CString& text)
-{
-    if (CWnd* control = dialog.GetDlgItem(id))
-        control->SetWindowText(text);
-}
 
 CString SeverityText(CheckSeverity severity)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CVolumeFiles.h"
+#include "ControlText.h"
 #include "FileRowText.h"
 #include "Formatting.h"
 #include "ListColumns.h"
@@ -22,31 +23,6 @@ constexpr ListColumn kAffectedColumns[] = {
     {"バイト", LVCFMT_RIGHT, 70},
     {"範囲", LVCFMT_LEFT, 260},
 };
-
-// A path in the named line is cut to about this many bytes, its name kept.
-constexpr std::size_t kShownPathBytes = 160;
-
-void SetControlText(CWnd& dialog, int id, const CString& text)
-{
-    CWnd* control = dialog.GetDlgItem(id);
-    if (control == nullptr)
-        return;
-    CString shown;
-    control->GetWindowText(shown);
-    if (!(shown == text))
-        control->SetWindowText(text);
-}
-
-CString PathOf(const CFileWalk& walk, std::uint32_t row)
-{
-    const CString path = walk.GetPath(row);
-    std::string_view bytes = path.View();
-    if (bytes.size() > kShownPathBytes)
-        bytes = bytes.substr(bytes.size() - kShownPathBytes);
-    CString shown = bytes.size() < path.View().size() ? CString("...") : CString();
-    shown += ShowControls(bytes);
-    return shown;
-}
 
 }  // namespace
 
@@ -279,10 +255,10 @@ void CMapDlg::NameCell(int cell)
     const ClusterOwner owner = m_walk->GetOwner(m_model.FirstClusterShowing(m_grid, cell));
     if (owner.kind == ClusterOwner::kFile) {
         line += ", ";
-        line += PathOf(*m_walk, owner.row);
+        line += MapPathText(*m_walk, owner.row);
     } else if (owner.hasGuess) {
         line += ResourceText(", 削除済み: ");
-        line += PathOf(*m_walk, owner.guessRow);
+        line += MapPathText(*m_walk, owner.guessRow);
     }
     SetControlText(*this, IDC_MAP_POINTED, line);
     m_picture.SetDescription(line.GetString());

@@ -79,8 +79,7 @@ CString CMapDlg::AffectedCell(const AffectedItem& item, int column) const
     case 0:
         if (item.isRegion)
             return RegionText(item.region);
-        return m_walk != nullptr && item.row < m_walk->GetRowCount() ? ShowControls(m_walk->GetPath(item.row).View())
-                                                                     : CString();
+        return m_walk != nullptr && item.row < m_walk->GetRowCount() ? MapPathText(*m_walk, item.row) : CString();
     case 1: return FormatGrouped(item.bytes);
     case 2: return AffectedRunsText(m_affectedList, item);
     default: return CString();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ControlText.h"
 #include "FileRowText.h"
 #include "ResourceIds.h"
 #include "platform/dialog/CDataExchange.h"
@@ -18,12 +19,6 @@ constexpr int kProgressSteps = 1000;
 constexpr double kBytesPerMegabyte = 1e6;
 // Before this much time has gone, a rate says nothing yet.
 constexpr double kFirstRateSeconds = 0.5;
-
-void SetControlText(CWnd& dialog, int id, const CString& text)
-{
-    if (CWnd* control = dialog.GetDlgItem(id))
-        control->SetWindowText(text);
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CVolumeFiles.h"
+#include "ControlText.h"
 #include "FileRowText.h"
 #include "Formatting.h"
 #include "ListColumns.h"
@@ -36,17 +37,6 @@ bool SameRow(const StructureRow& a, const StructureRow& b)
 {
     return a.offset == b.offset && a.length == b.length && a.name == b.name && a.bytes == b.bytes &&
            a.value == b.value && a.meaning == b.meaning && a.problem == b.problem;
-}
-
-void SetControlText(CWnd& dialog, int id, const CString& text)
-{
-    CWnd* control = dialog.GetDlgItem(id);
-    if (control == nullptr)
-        return;
-    CString shown;
-    control->GetWindowText(shown);
-    if (!(shown == text))
-        control->SetWindowText(text);
 }
 
 }  // namespace

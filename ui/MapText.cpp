@@ -1,6 +1,9 @@
 #include "MapText.h"
 
+#include "FileRowText.h"
 #include "Formatting.h"
+#include "files/CFileWalk.h"
+#include "files/PathRows.h"
 #include "platform/dialog/ResourceModule.h"
 
 namespace {
@@ -119,4 +122,12 @@ CString AffectedRunsText(const AffectedList& list, const AffectedItem& item)
         text += FormatGroupedUnsigned(runs.size() - kRunsNamed);
     }
     return text;
+}
+
+CString MapPathText(const CFileWalk& walk, std::uint32_t row)
+{
+    // Three dots rather than "…", which a terminal of East Asian width
+    // draws two cells wide.
+    constexpr std::size_t kShownPathBytes = 160;
+    return ShowControls(PathText(walk, row, kShownPathBytes, "..."));
 }

@@ -9,6 +9,8 @@
 #include "platform/dialog/PictureMessages.h"
 #include "platform/text/CString.h"
 
+class CFileWalk;
+
 // The texts and styles of the map window, code page 932.
 //
 // Each state of a cluster has a colour (the desktop's square; a terminal
@@ -50,3 +52,8 @@ CString RegionText(const VolumeRegion& region);
 // An affected item's runs: "0x00012000 +4,096 - 読めない, ..." up to a few,
 // then how many more.
 CString AffectedRunsText(const AffectedList& list, const AffectedItem& item);
+
+// The path of a row of the walk as the map window shows it: in about 160
+// bytes, its first folder, "..." and its last names, the name always whole,
+// control characters shown; for a folder 100,000 deep as for any other.
+CString MapPathText(const CFileWalk& walk, std::uint32_t row);
